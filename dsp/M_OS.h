@@ -67,13 +67,14 @@ public:
     MDelayLine2& getBypassDelay() { return bypassDelay; }
     MDelayLine2& getMixDelay() { return mixDelay; }
 
-    FrameworkOversampler& getMainOversampler (int p) { return *mainOversamplers[(size_t)p]; }
-    FrameworkOversampler& getDetectorOversampler (int p) { return *detectorOversamplers[(size_t)p]; }
+    FrameworkOversampler& getMainOversampler (int p) { return *mainOversamplers[powerIndex (p)]; }
+    FrameworkOversampler& getDetectorOversampler (int p) { return *detectorOversamplers[powerIndex (p)]; }
     OverSampling& getMainOverSampling() { return mainOverSampling; }
     OverSampling& getDetectorOverSampling() { return detectorOverSampling; }
 
 private:
     static std::unique_ptr<FrameworkOversampler> makeFrameworkOversampler (int p);
+    static size_t powerIndex (int p) { return (size_t)juce::jlimit (0, numPowers - 1, p); }
     bool usesOwnPath() const { return osOn && osType == 0; }
 
     juce::dsp::AudioBlock<double> upFramework (FrameworkOversampler&, juce::AudioBuffer<double>&);
