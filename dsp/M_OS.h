@@ -31,7 +31,7 @@ public:
     static int powerFor (bool on, int type, double sampleRate);
     static int latencyFor (bool on, int type, double sampleRate);
 
-    // Sizes everything for the base-rate specification and clears every state
+    // Sizes everything for the base rate, block length and channels and clears every state
     // (delay lines, hold states, decimator histories, framework filters), then
     // updateOS(). Allocates only for a block or channel count larger than any
     // prepared before, so it may run on the audio thread.
