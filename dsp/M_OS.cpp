@@ -1,0 +1,205 @@
+#include "dsp/M_OS.h"
+
+namespace
+{
+using Framework = juce::dsp::Oversampling<double>;
+
+// Truncated latency of each framework oversampler as built by M_OS, read once
+// from throwaway instances so it can be answered on any thread.
+int frameworkLatency (int p)
+{
+    static const std::array<int, M_OS::numPowers> latencies = []
+    {
+        std::array<int, M_OS::numPowers> result{};
+
+        for (int i = 0; i < M_OS::numPowers; ++i)
+        {
+            Framework oversampler (M_OS::maxChannels, (size_t)i, Framework::filterHalfBandFIREquiripple, true, false);
+            result[(size_t)i] = (int)oversampler.getLatencyInSamples();
+        }
+
+        return result;
+    }();
+
+    return latencies[(size_t)juce::jlimit (0, M_OS::numPowers - 1, p)];
+}
+
+int frameworkChannels (juce::uint32 numChannels)
+{
+    return juce::jlimit (1, M_OS::maxChannels, (int)numChannels);
+}
+} // namespace
+
+M_OS::M_OS()
+{
+    for (int p = 0; p < numPowers; ++p)
+    {
+        mainOversamplers[(size_t)p] = makeFrameworkOversampler (p);
+        detectorOversamplers[(size_t)p] = makeFrameworkOversampler (p);
+    }
+
+    frameworkLatency (0);
+}
+
+M_OS::~M_OS() = default;
+
+std::unique_ptr<M_OS::FrameworkOversampler> M_OS::makeFrameworkOversampler (int p)
+{
+    auto oversampler = std::make_unique<FrameworkOversampler> (
+        (size_t)maxChannels, (size_t)p, FrameworkOversampler::filterHalfBandFIREquiripple, true, false);
+    oversampler->reset();
+    return oversampler;
+}
+
+int M_OS::powerFor (bool on, int type, double sampleRate)
+{
+    if (!on)
+        return 0;
+
+    if (type == 2)
+    {
+        if (sampleRate <= 48000.0)
+            return 3;
+
+        return (sampleRate >= 88200.0 && sampleRate <= 96000.0) ? 2 : 1;
+    }
+
+    return type == 1 ? 1 : 0;
+}
+
+int M_OS::latencyFor (bool on, int type, double sampleRate)
+{
+    if (!on)
+        return 0;
+
+    if (type == 0)
+        return ownPathLatency;
+
+    if (type == 1 || type == 2)
+        return frameworkLatency (powerFor (on, type, sampleRate));
+
+    return 0;
+}
+
+void M_OS::prepareOS (const juce::dsp::ProcessSpec& newSpec)
+{
+    spec = newSpec;
+
+    mainOverSampling.prepare (spec);
+    detectorOverSampling.prepare (spec);
+
+    const int upChannels = juce::jmin ((int)spec.numChannels, maxChannels);
+    const int upLength = 2 * (int)spec.maximumBlockSize;
+    mainUpBuffer.setSize (upChannels, upLength, false, false, true);
+    detectorUpBuffer.setSize (upChannels, upLength, false, false, true);
+
+    bypassDelay.prepare (spec);
+    mixDelay.prepare (spec);
+
+    for (auto* set : {&mainOversamplers, &detectorOversamplers})
+    {
+        for (auto& oversampler : *set)
+        {
+            oversampler->numChannels = (size_t)frameworkChannels (spec.numChannels);
+            oversampler->initProcessing (spec.maximumBlockSize);
+            oversampler->reset();
+        }
+    }
+
+    updateOS();
+}
+
+bool M_OS::prepareForBlockLength (int numSamples)
+{
+    // An empty block has nothing to process and must not clear the states.
+    if (numSamples <= 0 || numSamples == (int)spec.maximumBlockSize)
+        return false;
+
+    prepareOS ({spec.sampleRate, (juce::uint32)numSamples, spec.numChannels});
+    return true;
+}
+
+void M_OS::updateOS()
+{
+    power = powerFor (osOn, osType, spec.sampleRate);
+    const int latency = latencyFor (osOn, osType, spec.sampleRate);
+
+    if (latency != latencySamples)
+    {
+        bypassDelay.setDelay (latency);
+        mixDelay.setDelay (latency);
+        latencySamples = latency;
+    }
+}
+
+juce::dsp::AudioBlock<double> M_OS::upFramework (FrameworkOversampler& oversampler, juce::AudioBuffer<double>& buffer)
+{
+    const auto numChannels = (size_t)juce::jmin (buffer.getNumChannels(), maxChannels);
+
+    if (numChannels == 0 || buffer.getNumSamples() == 0)
+        return {};
+
+    const juce::dsp::AudioBlock<const double> input =
+        juce::dsp::AudioBlock<const double> (buffer).getSubsetChannelBlock (0, numChannels);
+    return oversampler.processSamplesUp (input).getSubsetChannelBlock (0, numChannels);
+}
+
+void M_OS::downFramework (FrameworkOversampler& oversampler, juce::AudioBuffer<double>& buffer)
+{
+    const auto numChannels = (size_t)juce::jmin (buffer.getNumChannels(), maxChannels);
+
+    if (numChannels == 0 || buffer.getNumSamples() == 0)
+        return;
+
+    auto output = juce::dsp::AudioBlock<double> (buffer).getSubsetChannelBlock (0, numChannels);
+    oversampler.processSamplesDown (output);
+}
+
+juce::dsp::AudioBlock<double> M_OS::upOwn (OverSampling& oversampling, juce::AudioBuffer<double>& input,
+                                           juce::AudioBuffer<double>& upsampled)
+{
+    oversampling.process (input, upsampled);
+
+    const auto numChannels = (size_t)juce::jmin (input.getNumChannels(), upsampled.getNumChannels());
+
+    if (numChannels == 0 || input.getNumSamples() == 0)
+        return {};
+
+    return juce::dsp::AudioBlock<double> (upsampled)
+        .getSubsetChannelBlock (0, numChannels)
+        .getSubBlock (0, (size_t)juce::jmin (2 * input.getNumSamples(), upsampled.getNumSamples()));
+}
+
+juce::dsp::AudioBlock<double> M_OS::processMainUp (juce::AudioBuffer<double>& main)
+{
+    prepareForBlockLength (main.getNumSamples());
+
+    if (usesOwnPath())
+        return upOwn (mainOverSampling, main, mainUpBuffer);
+
+    return upFramework (*mainOversamplers[(size_t)power], main);
+}
+
+juce::dsp::AudioBlock<double> M_OS::processDetectorUp (juce::AudioBuffer<double>& detector)
+{
+    prepareForBlockLength (detector.getNumSamples());
+
+    if (usesOwnPath())
+        return upOwn (detectorOverSampling, detector, detectorUpBuffer);
+
+    return upFramework (*detectorOversamplers[(size_t)power], detector);
+}
+
+void M_OS::processMainDown (juce::AudioBuffer<double>& main)
+{
+    if (usesOwnPath())
+        mainOverSampling.decimate (mainUpBuffer, main, main.getNumSamples());
+    else
+        downFramework (*mainOversamplers[(size_t)power], main);
+}
+
+void M_OS::processDetectorDown (juce::AudioBuffer<double>& detector)
+{
+    if (!usesOwnPath())
+        downFramework (*detectorOversamplers[(size_t)power], detector);
+}
