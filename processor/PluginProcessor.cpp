@@ -281,22 +281,25 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 
 void PluginProcessor::keepCurrentValuesOfMissingParameters (juce::ValueTree& state) const
 {
+    // The framework connects a parameter to every child whose id is the
+    // parameter's identifier, whatever the child's type.
+    const auto identifierOf = [] (const juce::ValueTree& child) { return child[idProperty].toString(); };
+
     for (int index = state.getNumChildren(); --index >= 0;)
     {
         const auto child = state.getChild (index);
 
-        if (child.hasType (parameterType) && child.hasProperty (valueProperty) &&
-            !isUsableNumber (child.getProperty (valueProperty)))
+        if (parameterIDs.contains (identifierOf (child)) && child.hasProperty (valueProperty) &&
+            !isUsableNumber (child[valueProperty]))
             state.removeChild (index, nullptr);
     }
 
-    // The framework would give a parameter without a child its default.
+    // It would give a parameter without any child its default.
     for (const auto& identifier : parameterIDs)
     {
-        const auto hasChild = std::any_of (state.begin(), state.end(),
-                                           [&identifier] (const juce::ValueTree& child) {
-                                               return child.hasType (parameterType) && child[idProperty] == identifier;
-                                           });
+        const auto hasChild =
+            std::any_of (state.begin(), state.end(),
+                         [&] (const juce::ValueTree& child) { return identifierOf (child) == identifier; });
         if (hasChild)
             continue;
 

@@ -85,8 +85,12 @@ private:
         return false;
     }
 
+    // Names must differ within an element: the tree keeps duplicates that its
+    // XML writer merges, so a state with them would not restore to itself.
     bool attributes (bool& selfClosing)
     {
+        juce::StringArray names;
+
         for (;;)
         {
             skipSpace();
@@ -104,8 +108,12 @@ private:
                 return true;
             }
 
-            if (readName().isEmpty())
+            const auto name = readName();
+
+            if (name.isEmpty() || names.contains (name))
                 return false;
+
+            names.add (name);
 
             skipSpace();
 

@@ -149,6 +149,20 @@ TEST_F (StateBytesTest, RestoredParameterValuesThatAreNotNumbersKeepTheCurrentVa
     }
 }
 
+// The framework takes a parameter's value from any child naming it, whatever
+// the child's type.
+TEST_F (StateBytesTest, ChildrenOfAnyTypeNamingAParameterAreCheckedToo)
+{
+    for (const auto* tag : {"pARAM", "EXTRA", "Other"})
+    {
+        restore (processor, stateBytes ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <MRVN><" + juce::String (tag) +
+                                        " id=\"" + pAttackSldr + "\" value=\"nan\"/></MRVN>"));
+
+        EXPECT_EQ (realValue (processor, pAttackSldr), 37.5f) << tag;
+        EXPECT_EQ (processor.attackValue.get(), 37.5f) << tag;
+    }
+}
+
 juce::MemoryBlock bytesOf (std::initializer_list<int> values)
 {
     juce::MemoryBlock block;

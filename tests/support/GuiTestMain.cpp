@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 
 #include <cstdlib>
+#include <string>
 
 // Main of the test binaries that build processors, editors or windows.
 namespace
@@ -19,9 +20,14 @@ int ignoreXError (Display*, XErrorEvent*)
 // writes the user's real presets or settings.
 juce::File makeSandbox()
 {
-    auto sandbox =
-        juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("morvane-tests", {}, false);
-    sandbox.createDirectory();
+    // Made atomically: test processes run in parallel.
+    auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                       .getChildFile ("morvane-tests-XXXXXX")
+                       .getFullPathName()
+                       .toStdString();
+    if (mkdtemp (pattern.data()) == nullptr)
+        std::abort(); // never let a test near the real folders
+    const juce::File sandbox (pattern);
 
     const auto data = sandbox.getChildFile ("data");
     const auto config = sandbox.getChildFile ("config");

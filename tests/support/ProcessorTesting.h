@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "processor/PluginProcessor.h"
@@ -40,17 +41,23 @@ private:
     std::optional<juce::String> previous;
 };
 
-// A new empty folder below the test sandbox, deleted with its content.
+// A new empty folder in the system's temporary folder, made atomically so
+// tests in parallel processes never share one; deleted with its content.
+inline juce::File makeUniqueFolder (const juce::String& prefix)
+{
+    auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                       .getChildFile (prefix + "-XXXXXX")
+                       .getFullPathName()
+                       .toStdString();
+    if (mkdtemp (pattern.data()) == nullptr)
+        throw std::runtime_error ("cannot create a temporary folder");
+    return juce::File (pattern);
+}
+
 class TemporaryFolder
 {
 public:
-    TemporaryFolder()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("morvane-test-folder", {}, false))
-    {
-        folder.createDirectory();
-    }
-
+    TemporaryFolder() : folder (makeUniqueFolder ("morvane-test-folder")) {}
     ~TemporaryFolder() { folder.deleteRecursively(); }
 
     const juce::File& get() const { return folder; }
