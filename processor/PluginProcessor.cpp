@@ -1,5 +1,6 @@
 #include "processor/PluginProcessor.h"
 
+#include "processor/NumberText.h"
 #include "processor/StateBytes.h"
 #include "processor/ValueTexts.h"
 
@@ -15,13 +16,7 @@ const juce::String missingEntry{"Invalid Tree!!"};
 bool isUsableNumber (const juce::var& value)
 {
     if (value.isString())
-    {
-        const auto text = value.toString().trim();
-        auto cursor = text.getCharPointer();
-        const auto number = juce::CharacterFunctions::readDoubleValue (cursor);
-
-        return cursor != text.getCharPointer() && cursor.isEmpty() && std::isfinite (static_cast<float> (number));
-    }
+        return NumberText::isFiniteFloat (value.toString());
 
     if (value.isInt() || value.isInt64() || value.isBool())
         return true;

@@ -1,6 +1,7 @@
 #include "processor/ValueTexts.h"
 
 #include "processor/Globals.h"
+#include "processor/NumberText.h"
 
 namespace
 {
@@ -60,12 +61,12 @@ juce::String onOff (float value, int)
 
 float leadingNumber (const juce::String& text)
 {
-    return text.getFloatValue();
+    return static_cast<float> (NumberText::leading (text));
 }
 
 float sidechainHighPassStep (const juce::String& text)
 {
-    const auto wanted = static_cast<float> (text.getDoubleValue());
+    const auto wanted = static_cast<float> (NumberText::leading (text));
     const auto& labels = Globals::sideChainHpfLabelPointsArray;
 
     int nearest = 0;

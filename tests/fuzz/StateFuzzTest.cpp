@@ -68,6 +68,7 @@ const std::vector<std::string> hostileTokens = {
     "inf",
     "-inf",
     "1e39",
+    "e4699999999",
     "-0",
     "1e-45",
     "   ",
@@ -146,8 +147,9 @@ private:
             const auto at = text.find ("value=\"", position (text) / 2);
             if (at != std::string::npos)
             {
-                const char* numbers[] = {"nan", "-inf", "1e39", "", "0x10", "7e-46", "99999999999", "-1e30", " 5 "};
-                text.insert (at + 7, numbers[random.nextInt (9)]);
+                const std::vector<const char*> numbers = {"nan",   "-inf",        "1e39",  "",    "0x10",
+                                                          "7e-46", "99999999999", "-1e30", " 5 ", "1e-4699999999"};
+                text.insert (at + 7, numbers[static_cast<size_t> (random.nextInt (static_cast<int> (numbers.size())))]);
             }
             break;
         }

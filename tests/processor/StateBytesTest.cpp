@@ -129,6 +129,7 @@ TEST_F (StateBytesTest, RestoredParameterValuesThatAreNotNumbersKeepTheCurrentVa
         {"value=\"\"", 37.5f},
         {"value=\"12abc\"", 37.5f},
         {"value=\"0x10\"", 37.5f},
+        {"value=\"1e4699999999\"", 37.5f},
         {"value=\" -12.5 \"", -12.5f},
         {"value=\"1e1\"", 10.0f},
         {"value=\"200\"", 100.0f},
