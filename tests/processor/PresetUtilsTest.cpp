@@ -76,17 +76,25 @@ TEST (DefaultPreset, AnEmptyFolderGetsTheDefaultPresetMadeFromTheState)
     EXPECT_EQ (processor.getEXTRAState (Globals::pWindowHeight, Globals::pEXTRATree).toString(), "552.0");
 }
 
-TEST (DefaultPreset, CheckingAnEmptyListingCreatesExactlyTheDefaultPreset)
+// A preset utility on a live state, with a presets folder of its own.
+class PresetUtilsOnALiveState : public ::testing::Test
 {
+protected:
+    PresetUtilsOnALiveState()
+    {
+        utils.presetsFolder = folder.get().getChildFile ("Presets");
+        utils.valueTreeState = &processor.valueTreeState;
+        utils.undoManager = &processor.undoManager;
+    }
+
     FreshSharedDocuments documents;
     PluginProcessor processor;
-    TemporaryFolder other;
-
+    TemporaryFolder folder;
     PMUtils utils;
-    utils.presetsFolder = other.get().getChildFile ("Presets");
-    utils.valueTreeState = &processor.valueTreeState;
-    utils.undoManager = &processor.undoManager;
+};
 
+TEST_F (PresetUtilsOnALiveState, CheckingAnEmptyListingCreatesExactlyTheDefaultPreset)
+{
     const auto listing = utils.checkDefaultPreset ({});
 
     ASSERT_EQ (listing.size(), 1);
@@ -156,16 +164,8 @@ TEST (PresetListing, DotFilesAreDeletedAndOnlyTopLevelPresetsListed)
     EXPECT_TRUE (root.getChildFile ("notes.txt").exists());
 }
 
-TEST (DefaultPreset, AFailedWriteLeavesNoPresetAndAppendsTheEntriesEachTime)
+TEST_F (PresetUtilsOnALiveState, AFailedWriteLeavesNoPresetAndAppendsTheEntriesEachTime)
 {
-    FreshSharedDocuments documents;
-    PluginProcessor processor;
-    TemporaryFolder folder;
-
-    PMUtils utils;
-    utils.presetsFolder = folder.get().getChildFile ("Presets");
-    utils.valueTreeState = &processor.valueTreeState;
-    utils.undoManager = &processor.undoManager;
     const auto entriesBefore = entriesWithKey (processor, Globals::pPresetName);
 
     {
