@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test. Installs what it needs first.
+# Builds everything and runs every test, then fuzzes the state restore under
+# the sanitizers. Installs what it needs first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,3 +13,12 @@ export CCACHE_NOHASHDIR=1
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+# The state restore takes bytes from hosts and files: fuzz it built with the
+# address and undefined-behaviour sanitizers. MORVANE_FUZZ_SECONDS sets the
+# run time; a failure prints the seed that reproduces it (MORVANE_FUZZ_SEED).
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORVANE_SANITIZER=address \
+    -DMORVANE_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build build-asan -j "$jobs" --target morvane_state_fuzz
+UBSAN_OPTIONS=print_stacktrace=1 MORVANE_FUZZ_SECONDS="${MORVANE_FUZZ_SECONDS:-60}" \
+    ctest --test-dir build-asan -L fuzz --output-on-failure

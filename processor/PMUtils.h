@@ -1,0 +1,42 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// The processor's preset utility: works on the top level of the presets
+// folder only (never in sub-folders). Message thread, or the thread that
+// constructs the processor.
+class PMUtils
+{
+public:
+    // The presets folder of this machine: the shared documents folder joined
+    // with the maker's and the product's folders and "Presets".
+    static juce::File standardPresetsFolder();
+
+    // Writes the content to the target whole or not at all: it goes to a
+    // hidden temporary file beside the target, which then replaces the target.
+    // On failure the target is as it was and no temporary file is left.
+    static bool writeWholeFile (const juce::File& target, const juce::MemoryBlock& content);
+
+    // Appends the preset files at the top of the presets folder to the given
+    // array, after deleting those whose names begin with "." (leftovers of
+    // interrupted writes). File system order.
+    juce::Array<juce::File> fillTheFileArray (juce::Array<juce::File> files) const;
+
+    // Creates the preset "Default" from the live state when the listing holds
+    // no file of that name (any letter case) and appends it to the listing.
+    // Before writing, the preset name "Default" and the window size 285 x 552
+    // are appended to the live settings entries.
+    juce::Array<juce::File> checkDefaultPreset (juce::Array<juce::File> files) const;
+
+    // Makes sure "Default" exists and hands its bytes to the processor's state restore.
+    void loadDefaultPreset (juce::AudioProcessor& processor) const;
+
+    juce::File presetsFolder;
+    juce::AudioProcessorValueTreeState* valueTreeState = nullptr;
+    juce::UndoManager* undoManager = nullptr;
+
+private:
+    juce::Array<juce::File> listPresetFiles() const;
+    static bool isDefaultPreset (const juce::File& file);
+    void appendDefaultPresetSettings() const;
+};

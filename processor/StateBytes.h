@@ -1,0 +1,28 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// The bytes of a state, as hosts, preset files and A/B snapshots keep them:
+// the 32-bit magic number 0x21324356, the 32-bit length L of the XML text,
+// the XML text on one line with its declaration, and a zero byte
+// (little-endian integers; L + 9 bytes in all).
+namespace StateBytes
+{
+inline constexpr juce::uint32 magicNumber = 0x21324356;
+
+// Deepest element nesting a state may have; ours has two levels.
+inline constexpr int maximumDepth = 16;
+
+void write (const juce::XmlElement& xml, juce::MemoryBlock& destination);
+
+// The live state tree (its parameter values flushed first) as state bytes.
+void write (juce::AudioProcessorValueTreeState& state, juce::MemoryBlock& destination);
+
+// The XML element the bytes hold, or nullptr for anything else: too short, a
+// wrong magic number, a length that is not positive, text that is not UTF-8,
+// or text that is not a plain element tree as our writer makes it (attributes
+// only; no text content, comments, CDATA, document type or custom entities;
+// at most maximumDepth levels). The text is taken up to the stated length or
+// the end of the bytes, whichever comes first. Never reads outside the bytes.
+std::unique_ptr<juce::XmlElement> read (const void* data, int sizeInBytes);
+} // namespace StateBytes

@@ -1,0 +1,243 @@
+#include "support/ProcessorTesting.h"
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace testing_support;
+
+namespace
+{
+const juce::String defaultName = "Default" + Globals::PresetExtention;
+
+// Limits the size of any file this process writes, so writes beyond it fail
+// part-way (as on a full disk), whoever runs the test.
+class ScopedFileSizeLimit
+{
+public:
+    explicit ScopedFileSizeLimit (rlim_t bytes)
+    {
+        getrlimit (RLIMIT_FSIZE, &previous);
+        previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+        rlimit limit = previous;
+        limit.rlim_cur = bytes;
+        setrlimit (RLIMIT_FSIZE, &limit);
+    }
+
+    ~ScopedFileSizeLimit()
+    {
+        setrlimit (RLIMIT_FSIZE, &previous);
+        std::signal (SIGXFSZ, previousHandler);
+    }
+
+private:
+    rlimit previous{};
+    void (*previousHandler) (int) = nullptr;
+};
+
+juce::MemoryBlock stateWithAttack (float attack)
+{
+    return stateBytes ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <MRVN><PARAM id=\"" + pAttackSldr + "\" value=\"" +
+                       juce::String (attack) + "\"/></MRVN>");
+}
+
+juce::StringArray fileNamesIn (const juce::File& folder)
+{
+    juce::StringArray names;
+    for (const auto& file : folder.findChildFiles (juce::File::findFilesAndDirectories, false))
+        names.add (file.getFileName());
+    names.sort (false);
+    return names;
+}
+
+int entriesWithKey (PluginProcessor& processor, const juce::String& key)
+{
+    int count = 0;
+    for (const auto& child : processor.valueTreeState.state)
+        if (child.getProperty ("id").toString() == key)
+            ++count;
+    return count;
+}
+
+TEST (DefaultPreset, AnEmptyFolderGetsTheDefaultPresetMadeFromTheState)
+{
+    FreshSharedDocuments documents;
+    PluginProcessor processor;
+
+    EXPECT_EQ (fileNamesIn (documents.presetsFolder()), juce::StringArray (defaultName));
+
+    juce::MemoryBlock stored;
+    ASSERT_TRUE (documents.presetsFolder().getChildFile (defaultName).loadFileAsData (stored));
+    EXPECT_EQ (stored, stateOf (processor));
+
+    EXPECT_EQ (realValue (processor, pRatioSldr), 2.0f);
+    EXPECT_EQ (realValue (processor, pAttackSldr), 0.0f);
+    EXPECT_EQ (processor.getEXTRAState (Globals::pPresetName, Globals::pEXTRATree).toString(), "Default");
+    EXPECT_EQ (processor.getEXTRAState (Globals::pWindowWidth, Globals::pEXTRATree).toString(), "285.0");
+    EXPECT_EQ (processor.getEXTRAState (Globals::pWindowHeight, Globals::pEXTRATree).toString(), "552.0");
+}
+
+// A preset utility on a live state, with a presets folder of its own.
+class PresetUtilsOnALiveState : public ::testing::Test
+{
+protected:
+    PresetUtilsOnALiveState()
+    {
+        utils.presetsFolder = folder.get().getChildFile ("Presets");
+        utils.valueTreeState = &processor.valueTreeState;
+        utils.undoManager = &processor.undoManager;
+    }
+
+    FreshSharedDocuments documents;
+    PluginProcessor processor;
+    TemporaryFolder folder;
+    PMUtils utils;
+};
+
+TEST_F (PresetUtilsOnALiveState, CheckingAnEmptyListingCreatesExactlyTheDefaultPreset)
+{
+    const auto listing = utils.checkDefaultPreset ({});
+
+    ASSERT_EQ (listing.size(), 1);
+    EXPECT_EQ (listing[0], utils.presetsFolder.getChildFile (defaultName));
+    juce::MemoryBlock stored;
+    ASSERT_TRUE (listing[0].loadFileAsData (stored));
+    EXPECT_EQ (stored, stateOf (processor));
+    EXPECT_EQ (entriesWithKey (processor, Globals::pPresetName), 2); // appended again, not looked for
+}
+
+TEST (DefaultPreset, AnExistingDefaultInAnyLetterCaseIsLoadedIntoTheParameters)
+{
+    FreshSharedDocuments documents;
+    documents.presetsFolder().createDirectory();
+    const auto file = documents.presetsFolder().getChildFile ("DEFAULT" + Globals::PresetExtention);
+    ASSERT_TRUE (file.replaceWithData (stateWithAttack (50.0f).getData(), stateWithAttack (50.0f).getSize()));
+
+    PluginProcessor processor;
+
+    EXPECT_EQ (realValue (processor, pAttackSldr), 50.0f);
+    EXPECT_EQ (processor.attackValue.get(), 50.0f); // the listener was there before the load
+    EXPECT_EQ (fileNamesIn (documents.presetsFolder()), juce::StringArray (file.getFileName()));
+}
+
+TEST (DefaultPreset, ASubFoldersDefaultDoesNotCount)
+{
+    FreshSharedDocuments documents;
+    const auto nested = documents.presetsFolder().getChildFile ("Factory").getChildFile (defaultName);
+    nested.create();
+    ASSERT_TRUE (nested.replaceWithData (stateWithAttack (50.0f).getData(), stateWithAttack (50.0f).getSize()));
+
+    PluginProcessor processor;
+
+    EXPECT_EQ (realValue (processor, pAttackSldr), 0.0f);
+    EXPECT_TRUE (documents.presetsFolder().getChildFile (defaultName).existsAsFile());
+}
+
+TEST (DefaultPreset, ADefaultThatIsNotAStateIsIgnored)
+{
+    FreshSharedDocuments documents;
+    documents.presetsFolder().createDirectory();
+    ASSERT_TRUE (documents.presetsFolder().getChildFile (defaultName).replaceWithText ("not a state"));
+
+    PluginProcessor processor;
+
+    EXPECT_EQ (realValue (processor, pRatioSldr), 2.0f);
+    EXPECT_EQ (processor.getEXTRAState (Globals::pPresetName, Globals::pEXTRATree).toString(), "Invalid Tree!!");
+}
+
+TEST (PresetListing, DotFilesAreDeletedAndOnlyTopLevelPresetsListed)
+{
+    TemporaryFolder folder;
+    const auto& root = folder.get();
+    for (const auto* name : {".Default.MorvanePreset", "A.MorvanePreset", "notes.txt", "B.MorvanePreset"})
+        root.getChildFile (name).replaceWithText ("x");
+    root.getChildFile ("Sub/C.MorvanePreset").create();
+
+    PMUtils utils;
+    utils.presetsFolder = root;
+    auto names = juce::StringArray();
+    for (const auto& file : utils.fillTheFileArray ({}))
+        names.add (file.getFileName());
+    names.sort (false);
+
+    EXPECT_EQ (names, juce::StringArray ("A.MorvanePreset", "B.MorvanePreset"));
+    EXPECT_FALSE (root.getChildFile (".Default.MorvanePreset").exists());
+    EXPECT_TRUE (root.getChildFile ("notes.txt").exists());
+}
+
+TEST_F (PresetUtilsOnALiveState, AFailedWriteLeavesNoPresetAndAppendsTheEntriesEachTime)
+{
+    const auto entriesBefore = entriesWithKey (processor, Globals::pPresetName);
+
+    {
+        ScopedFileSizeLimit limit (64); // far below the size of a state
+        utils.checkDefaultPreset ({});
+        utils.checkDefaultPreset ({});
+    }
+
+    EXPECT_EQ (fileNamesIn (utils.presetsFolder), juce::StringArray()); // no empty or partial preset
+    EXPECT_EQ (entriesWithKey (processor, Globals::pPresetName), entriesBefore + 2);
+}
+
+class WholeFileWrites : public ::testing::Test
+{
+protected:
+    static juce::MemoryBlock content (size_t size, char fill)
+    {
+        juce::MemoryBlock block (size);
+        block.fillWith (static_cast<juce::uint8> (fill));
+        return block;
+    }
+
+    juce::MemoryBlock contentOf (const juce::File& file)
+    {
+        juce::MemoryBlock block;
+        file.loadFileAsData (block);
+        return block;
+    }
+
+    TemporaryFolder folder;
+    juce::File target = folder.get().getChildFile ("Preset.MorvanePreset");
+};
+
+TEST_F (WholeFileWrites, ReplaceTheWholeContent)
+{
+    ASSERT_TRUE (PMUtils::writeWholeFile (target, content (5000, 'a')));
+    ASSERT_TRUE (PMUtils::writeWholeFile (target, content (10, 'b')));
+
+    EXPECT_EQ (contentOf (target), content (10, 'b'));
+    EXPECT_EQ (fileNamesIn (folder.get()), juce::StringArray ("Preset.MorvanePreset"));
+}
+
+TEST_F (WholeFileWrites, AWriteThatFailsPartWayLeavesTheOldFile)
+{
+    ASSERT_TRUE (PMUtils::writeWholeFile (target, content (100, 'a')));
+
+    {
+        ScopedFileSizeLimit limit (4096);
+        EXPECT_FALSE (PMUtils::writeWholeFile (target, content (100000, 'b')));
+    }
+
+    EXPECT_EQ (contentOf (target), content (100, 'a'));
+    EXPECT_EQ (fileNamesIn (folder.get()), juce::StringArray ("Preset.MorvanePreset"));
+}
+
+TEST_F (WholeFileWrites, ATargetThatCannotBeReplacedStaysAsItWas)
+{
+    target.createDirectory();
+    ASSERT_TRUE (target.getChildFile ("inside").replaceWithText ("keep"));
+
+    EXPECT_FALSE (PMUtils::writeWholeFile (target, content (100, 'b')));
+
+    EXPECT_TRUE (target.isDirectory());
+    EXPECT_EQ (target.getChildFile ("inside").loadFileAsString(), "keep");
+    EXPECT_EQ (fileNamesIn (folder.get()), juce::StringArray ("Preset.MorvanePreset"));
+}
+
+TEST_F (WholeFileWrites, AMissingFolderIsNotCreated)
+{
+    const auto nowhere = folder.get().getChildFile ("missing/Preset.MorvanePreset");
+
+    EXPECT_FALSE (PMUtils::writeWholeFile (nowhere, content (100, 'b')));
+    EXPECT_FALSE (nowhere.getParentDirectory().exists());
+}
+} // namespace
