@@ -366,6 +366,30 @@ TEST (Glide, OneChannelSettledAndTheOtherGlidingMatchesSeparateRuns)
     EXPECT_FALSE (pair->isSettled (1));
 }
 
+TEST (Glide, DecayingStateSnapsToSilenceAtTheEndOfABlock)
+{
+    auto filter = makeFilter ({ MSIIR::LowPass, 1000.0f, 0.707f, 1.0f });
+    settle (*filter);
+    auto buffer = noise (2, 512);
+    filter->process (buffer);
+
+    // Once a block ends with the state below 1e-8 the next one is exact
+    // silence instead of a tail sinking towards denormals.
+    bool quiet = false;
+    for (int block = 0; block < 200 && ! quiet; ++block)
+    {
+        buffer.clear();
+        filter->process (buffer);
+        quiet = buffer.getMagnitude (0, 0, 512) < 1.0e-9 && buffer.getMagnitude (1, 0, 512) < 1.0e-9;
+    }
+    ASSERT_TRUE (quiet);
+    buffer.clear();
+    filter->process (buffer);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 512; ++i)
+            ASSERT_EQ (buffer.getSample (c, i), 0.0);
+}
+
 //==============================================================================
 TEST (Channels, OneChannelUsesTheFirstFilterOnly)
 {
