@@ -7,6 +7,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "dsp/MBallisticsFilter.h"
+#include "dsp/SoftKnee.h"
 
 // Feed-forward compressor: one envelope follower per channel, a threshold, a
 // ratio, a soft knee and a 50 dB limit on the reduction. Per sample it turns a
@@ -64,22 +65,16 @@ public:
     static constexpr SampleType ownAttackTime = SampleType (1), ownReleaseTime = SampleType (100);
 
 private:
-    SampleType gainForEnvelope (SampleType envelope) const noexcept
+    SampleType gainForEnvelope (SampleType envelope) noexcept
     {
-        const double level = envelope > SampleType (0) ? std::max (20.0 * std::log10 ((double) envelope), -100.0)
-                                                       : -100.0;
-
+        const float threshold = getThreshold();
         const float kneeWidth = getKnee();
-        const float d = (float) (level - (double) getThreshold());
-        const float halfKnee = kneeWidth / 2.0f;
         const float slope = ratioInverse.load (std::memory_order_relaxed) - 1.0f;
 
-        float change = 0.0f;
-        if (d > halfKnee)
-            change = slope * d;
-        else if (d > -halfKnee)
-            change = slope * ((d + halfKnee) * (d + halfKnee)) / (2.0f * kneeWidth);
+        if (kneeShortcut.isNeutral ((double) envelope, threshold, kneeWidth, slope))
+            return SampleType (1);
 
+        float change = SoftKnee::gainChange (SoftKnee::levelDb ((double) envelope), threshold, kneeWidth, slope);
         if (change <= -100.0f)
             change = -100.0f;
         change = std::max (change, -range);
@@ -91,6 +86,7 @@ private:
     std::array<MBallisticsFilter<SampleType>, 2> followers;
     std::atomic<float> threshold { 0.0f }, ratio { 1.0f }, knee { 0.0f };
     std::atomic<float> ratioInverse { 1.0f };
+    SoftKnee kneeShortcut;
     juce::dsp::ProcessSpec spec { 44100.0, 512, 2 };
 };
 

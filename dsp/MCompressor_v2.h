@@ -5,6 +5,8 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include "dsp/SoftKnee.h"
+
 // Compact single-channel compressor with mean-square detection: the envelope
 // follows x^2 and its square root is the level. It records its last gain
 // change in dB, which is what the dynamic-equaliser band reads.
@@ -57,19 +59,13 @@ public:
         envelope = (float) next;
 
         const double rms = std::sqrt (next);
-        const double level = rms > 0.0 ? std::max (20.0 * std::log10 (rms), -100.0) : -100.0;
-
+        const float threshold = getThreshold();
         const float kneeWidth = getKnee();
-        const float k = (float) (level - (double) getThreshold());
-        const float halfKnee = kneeWidth / 2.0f;
         const float slope = ratioInverse.load (std::memory_order_relaxed) - 1.0f;
 
-        float change = 0.0f;
-        if (k > halfKnee)
-            change = slope * k;
-        else if (k > -halfKnee)
-            change = slope * ((k + halfKnee) * (k + halfKnee)) / (2.0f * kneeWidth);
-
+        const float change = kneeShortcut.isNeutral (rms, threshold, kneeWidth, slope)
+                                 ? 0.0f
+                                 : SoftKnee::gainChange (SoftKnee::levelDb (rms), threshold, kneeWidth, slope);
         gainChange = change;
         return change;
     }
@@ -92,6 +88,7 @@ private:
 
     float envelope = 0.0f;
     float gainChange = 0.0f;
+    SoftKnee kneeShortcut;
 };
 
 extern template class MCompressor_v2<double>;

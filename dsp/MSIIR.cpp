@@ -43,12 +43,12 @@ Coefficients::Snapshot Coefficients::load() const noexcept
 }
 
 //==============================================================================
-// A channel's working copy for one block: kept in locals so that the compiler
-// holds it in registers while writing the output.
+// A channel's working copy for one block, kept apart from the filter so that
+// the loops can hold it in registers while writing the output.
 struct Filter::Lane
 {
-    std::array<MSmoother, Coefficients::maxSize> smoothers;
-    std::array<double, Coefficients::maxSize> targets;
+    std::array<double, Coefficients::maxSize> current, targets;
+    double coefficient;
     double s0, s1;
     const double* input;
     double* output;
@@ -84,24 +84,29 @@ Filter::Lane Filter::beginBlock (const double* input, double* output) noexcept
         clearState();
     }
 
-    Lane lane { smoothers, snapshot.values, state[0], state[1], input, output, order, true };
+    Lane lane {};
+    lane.targets = snapshot.values;
+    lane.current = getSmoothedCoefficients();
+    // Every smoother is prepared alike, so one coefficient serves them all.
+    lane.coefficient = smoothers[0].getCoefficient();
+    lane.s0 = state[0];
+    lane.s1 = state[1];
+    lane.input = input;
+    lane.output = output;
+    lane.order = order;
 
     // Slots a first-order set leaves out sit at zero on both sides.
-    for (size_t slot = 0; slot < lane.targets.size(); ++slot)
-        if (smoothers[slot].getCurrentValue() != lane.targets[slot])
-            lane.settled = false;
-
+    lane.settled = lane.current == lane.targets;
     return lane;
 }
 
-void Filter::endBlock (Lane& lane) noexcept
+void Filter::endBlock (const Lane& lane) noexcept
 {
     // The glide would have left a settled value exactly on its target.
-    if (lane.settled)
-        for (size_t slot = 0; slot < lane.targets.size(); ++slot)
-            lane.smoothers[slot].setCurrentValue (lane.targets[slot]);
+    const auto& values = lane.settled ? lane.targets : lane.current;
+    for (size_t slot = 0; slot < values.size(); ++slot)
+        smoothers[slot].setCurrentValue (values[slot]);
 
-    smoothers = lane.smoothers;
     state = { lane.s0, lane.s1 };
 }
 
@@ -110,57 +115,130 @@ void Filter::endBlock (Lane& lane) noexcept
 // Once every coefficient equals its target the glide step leaves it exactly
 // where it is, so the settled variant uses the targets directly and gives the
 // same output to the last bit.
-template <bool gliding, int numLanes>
-void Filter::runSecondOrder (Lane* lanes, size_t numSamples) noexcept
+template <bool gliding>
+void Filter::runSecondOrder (Lane& lane, size_t numSamples) noexcept
 {
-    std::array<Lane, numLanes> local;
-    for (int l = 0; l < numLanes; ++l)
-        local[(size_t) l] = lanes[l];
+    constexpr auto b0 = Coefficients::b0, b1 = Coefficients::b1, b2 = Coefficients::b2, a1 = Coefficients::a1,
+                   a2 = Coefficients::a2;
+    auto c = gliding ? lane.current : lane.targets;
+    // Read through the lane: the targets need no registers of their own.
+    const double* targets = lane.targets.data();
+    const double k = lane.coefficient;
+    double s0 = lane.s0, s1 = lane.s1;
 
     for (size_t i = 0; i < numSamples; ++i)
     {
-        for (auto& lane : local)
-        {
-            double c[Coefficients::maxSize];
-            for (size_t slot = 0; slot < Coefficients::maxSize; ++slot)
-                c[slot] = gliding ? lane.smoothers[slot].step (lane.targets[slot]) : lane.targets[slot];
+        if constexpr (gliding)
+            for (size_t slot = 0; slot < c.size(); ++slot)
+                c[slot] = MSmoother::glide (c[slot], targets[slot], k);
 
-            const double x = lane.input[i];
-            const double y = c[Coefficients::b0] * x + lane.s0;
-            lane.s0 = c[Coefficients::b1] * x - c[Coefficients::a1] * y + lane.s1;
-            lane.s1 = c[Coefficients::b2] * x - c[Coefficients::a2] * y;
-            lane.output[i] = y;
-        }
+        const double x = lane.input[i];
+        const double y = c[b0] * x + s0;
+        s0 = c[b1] * x - c[a1] * y + s1;
+        s1 = c[b2] * x - c[a2] * y;
+        lane.output[i] = y;
     }
 
-    for (int l = 0; l < numLanes; ++l)
-        lanes[l] = local[(size_t) l];
+    lane.current = c;
+    lane.s0 = s0;
+    lane.s1 = s1;
 }
+
+#if defined(__GNUC__)
+namespace
+{
+// Two channels side by side in one register: each lane does exactly the
+// arithmetic of the scalar loop, so the results are the same to the bit.
+// |d| < snap is tested as -snap < d < snap, which is the same test.
+using Pair = double __attribute__ ((vector_size (16)));
+
+inline Pair glide (Pair value, Pair target, Pair k, Pair snap) noexcept
+{
+    const Pair next = value + (target - value) * k;
+    const Pair distance = target - next;
+    return ((distance < snap) & (distance > -snap)) ? target : next;
+}
+} // namespace
+
+template <bool gliding>
+void Filter::runSecondOrderPair (Lane& first, Lane& second, size_t numSamples) noexcept
+{
+    constexpr size_t numSlots = Coefficients::maxSize;
+    Pair c[numSlots], t[numSlots];
+    for (size_t slot = 0; slot < numSlots; ++slot)
+    {
+        t[slot] = Pair { first.targets[slot], second.targets[slot] };
+        c[slot] = gliding ? Pair { first.current[slot], second.current[slot] } : t[slot];
+    }
+
+    const Pair k = { first.coefficient, second.coefficient };
+    const Pair snap = { MSmoother::snapThreshold, MSmoother::snapThreshold };
+    Pair s0 = { first.s0, second.s0 }, s1 = { first.s1, second.s1 };
+    const double* in0 = first.input;
+    const double* in1 = second.input;
+    double* out0 = first.output;
+    double* out1 = second.output;
+
+    for (size_t i = 0; i < numSamples; ++i)
+    {
+        if constexpr (gliding)
+            for (size_t slot = 0; slot < numSlots; ++slot)
+                c[slot] = glide (c[slot], t[slot], k, snap);
+
+        const Pair x = { in0[i], in1[i] };
+        const Pair y = c[Coefficients::b0] * x + s0;
+        s0 = c[Coefficients::b1] * x - c[Coefficients::a1] * y + s1;
+        s1 = c[Coefficients::b2] * x - c[Coefficients::a2] * y;
+        out0[i] = y[0];
+        out1[i] = y[1];
+    }
+
+    for (size_t slot = 0; slot < numSlots; ++slot)
+    {
+        first.current[slot] = c[slot][0];
+        second.current[slot] = c[slot][1];
+    }
+    first.s0 = s0[0];
+    second.s0 = s0[1];
+    first.s1 = s1[0];
+    second.s1 = s1[1];
+}
+#else
+template <bool gliding>
+void Filter::runSecondOrderPair (Lane& first, Lane& second, size_t numSamples) noexcept
+{
+    runSecondOrder<gliding> (first, numSamples);
+    runSecondOrder<gliding> (second, numSamples);
+}
+#endif
 
 // The identity a new filter starts with: y = b0 x + s0;  s0 = b1 x - a1 y
 template <bool gliding>
 void Filter::runFirstOrder (Lane& lane, size_t numSamples) noexcept
 {
-    auto smoothers = lane.smoothers;
-    const auto targets = lane.targets;
+    constexpr auto b0 = Coefficients::b0, b1 = Coefficients::b1, a1 = Coefficients::a1;
+    double c0 = lane.current[b0], c1 = lane.current[b1], c3 = lane.current[a1];
+    const double t0 = lane.targets[b0], t1 = lane.targets[b1], t3 = lane.targets[a1];
+    const double k = lane.coefficient;
     double s0 = lane.s0;
-
-    const auto coefficient = [&] (size_t slot)
-    { return gliding ? smoothers[slot].step (targets[slot]) : targets[slot]; };
 
     for (size_t i = 0; i < numSamples; ++i)
     {
-        const double b0 = coefficient (Coefficients::b0);
-        const double b1 = coefficient (Coefficients::b1);
-        const double a1 = coefficient (Coefficients::a1);
-
+        if constexpr (gliding)
+        {
+            c0 = MSmoother::glide (c0, t0, k);
+            c1 = MSmoother::glide (c1, t1, k);
+            c3 = MSmoother::glide (c3, t3, k);
+        }
         const double x = lane.input[i];
-        const double y = b0 * x + s0;
-        s0 = b1 * x - a1 * y;
+        const double y = (gliding ? c0 : t0) * x + s0;
+        s0 = (gliding ? c1 : t1) * x - (gliding ? c3 : t3) * y;
         lane.output[i] = y;
     }
 
-    lane.smoothers = smoothers;
+    lane.current[b0] = c0;
+    lane.current[b1] = c1;
+    lane.current[a1] = c3;
     lane.s0 = s0;
 }
 
@@ -169,9 +247,9 @@ void Filter::runLane (Lane& lane, size_t numSamples) noexcept
     if (lane.order == 2)
     {
         if (lane.settled)
-            runSecondOrder<false, 1> (&lane, numSamples);
+            runSecondOrder<false> (lane, numSamples);
         else
-            runSecondOrder<true, 1> (&lane, numSamples);
+            runSecondOrder<true> (lane, numSamples);
     }
     else
     {
@@ -197,9 +275,9 @@ void Filter::processInternalPair (Filter& first, double* firstData, Filter& seco
     if (lanes[0].order == 2 && lanes[1].order == 2 && lanes[0].settled == lanes[1].settled)
     {
         if (lanes[0].settled)
-            runSecondOrder<false, 2> (lanes.data(), numSamples);
+            runSecondOrderPair<false> (lanes[0], lanes[1], numSamples);
         else
-            runSecondOrder<true, 2> (lanes.data(), numSamples);
+            runSecondOrderPair<true> (lanes[0], lanes[1], numSamples);
     }
     else
     {

@@ -26,12 +26,17 @@ public:
 
     // Advances one sample towards the target and returns the new value; once
     // within the snap distance the value becomes the target bit for bit.
-    inline double step (double target) noexcept
+    double step (double target) noexcept
     {
-        current = current + (target - current) * coefficient;
-        if (std::abs (target - current) < snapThreshold)
-            current = target;
+        current = glide (current, target, coefficient);
         return current;
+    }
+
+    // The step itself, for loops that keep their values in registers.
+    static double glide (double value, double target, double coefficient) noexcept
+    {
+        const double next = value + (target - value) * coefficient;
+        return std::abs (target - next) < snapThreshold ? target : next;
     }
 
 private:
@@ -117,14 +122,16 @@ public:
 
 private:
     struct Lane;
-    template <bool gliding, int numLanes>
-    static void runSecondOrder (Lane* lanes, size_t numSamples) noexcept;
+    template <bool gliding>
+    static void runSecondOrder (Lane& lane, size_t numSamples) noexcept;
+    template <bool gliding>
+    static void runSecondOrderPair (Lane& first, Lane& second, size_t numSamples) noexcept;
     template <bool gliding>
     static void runFirstOrder (Lane& lane, size_t numSamples) noexcept;
     static void runLane (Lane& lane, size_t numSamples) noexcept;
 
     Lane beginBlock (const double* input, double* output) noexcept;
-    void endBlock (Lane& lane) noexcept;
+    void endBlock (const Lane& lane) noexcept;
 
     std::array<MSmoother, Coefficients::maxSize> smoothers;
     std::array<double, 2> state {};
