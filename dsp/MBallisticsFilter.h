@@ -58,9 +58,11 @@ public:
         jassert (channel >= 0 && (size_t) channel < envelopes.size());
         auto& y = envelopes[(size_t) channel];
         const SampleType r = std::abs (x);
-        const SampleType coefficient = r > y ? attackCoefficient.load (std::memory_order_relaxed)
-                                             : releaseCoefficient.load (std::memory_order_relaxed);
-        y = r + (y - r) * coefficient;
+        // Picked by index rather than by a branch that the programme's ups
+        // and downs would keep mispredicting.
+        const SampleType coefficients[2] = { releaseCoefficient.load (std::memory_order_relaxed),
+                                             attackCoefficient.load (std::memory_order_relaxed) };
+        y = r + (y - r) * coefficients[r > y ? 1 : 0];
         return y;
     }
 
