@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "dsp/MCompressor.h"
 
 namespace
@@ -148,4 +151,53 @@ TEST (Compressor, ConstructionValues)
     // Ratio 1 never reduces, and a mono preparation still serves both channels.
     EXPECT_EQ (compressor.processSampleAndGetGain (0, 1.0), 1.0);
     EXPECT_EQ (compressor.processSampleAndGetGain (1, 1.0), 1.0);
+}
+
+TEST (Compressor, SettingsFromAnotherThreadWhileProcessing)
+{
+    MCompressor<double> compressor ("processor1");
+    compressor.prepare ({ fs, 512, 2 });
+    compressor.setThreshold (-14.0f);
+    for (int index = 0; index < 2; ++index)
+    {
+        compressor.getFollower (index).setAutoAttack (true);
+        compressor.getFollower (index).setAutoRelease (true);
+    }
+
+    std::atomic<bool> running { true };
+    std::thread writer ([&]
+                        {
+                            juce::Random random (4);
+                            while (running.load())
+                            {
+                                compressor.setRatio (1.5f + 50.0f * random.nextFloat());
+                                compressor.setKnee (12.0f * random.nextFloat());
+                                compressor.update();
+                                for (int index = 0; index < 2; ++index)
+                                {
+                                    auto& follower = compressor.getFollower (index);
+                                    follower.setTauFactor (100.0f + 900.0f * random.nextFloat());
+                                    follower.setAttackFactor (0.05f + 1.95f * random.nextFloat());
+                                    follower.setReleaseFactor (0.05f + 1.95f * random.nextFloat());
+                                }
+                            }
+                        });
+
+    juce::Random random (8);
+    std::vector<double> block (512);
+    for (int n = 0; n < 300; ++n)
+    {
+        for (auto& sample : block)
+            sample = random.nextDouble() * 2.0 - 1.0;
+        for (int c = 0; c < 2; ++c)
+            compressor.getFollower (c).processCrestFactor (block.data(), 512);
+        for (const double sample : block)
+            for (int c = 0; c < 2; ++c)
+            {
+                const double gain = compressor.processSampleAndGetGain (c, sample);
+                ASSERT_TRUE (gain > 0.0 && gain <= 1.0);
+            }
+    }
+    running.store (false);
+    writer.join();
 }
