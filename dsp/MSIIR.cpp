@@ -478,68 +478,53 @@ void MSIIR::process (juce::dsp::AudioBlock<double>& block) noexcept
                      block.getNumSamples());
 }
 
-void MSIIR::setFrequency (int channel, float hz) noexcept
+void MSIIR::store (int channel, std::atomic<float> Settings::*field, float value) noexcept
 {
     if (isValidChannel (channel))
-        settings[(size_t) channel].frequency.store (hz, std::memory_order_relaxed);
+        (settings[(size_t) channel].*field).store (value, std::memory_order_relaxed);
 }
 
-void MSIIR::setQ (int channel, float q) noexcept
+float MSIIR::load (int channel, std::atomic<float> Settings::*field) const noexcept
 {
-    if (isValidChannel (channel))
-        settings[(size_t) channel].q.store (q, std::memory_order_relaxed);
+    return isValidChannel (channel) ? (settings[(size_t) channel].*field).load (std::memory_order_relaxed) : 0.0f;
 }
 
-void MSIIR::setGain (int channel, float linearGain) noexcept
-{
-    if (isValidChannel (channel))
-        settings[(size_t) channel].gain.store (linearGain, std::memory_order_relaxed);
-}
+void MSIIR::setFrequency (int channel, float hz) noexcept { store (channel, &Settings::frequency, hz); }
+void MSIIR::setQ (int channel, float q) noexcept { store (channel, &Settings::q, q); }
+void MSIIR::setGain (int channel, float linearGain) noexcept { store (channel, &Settings::gain, linearGain); }
 
 void MSIIR::setFrequencyModulation (int channel, float factor) noexcept
 {
-    if (isValidChannel (channel))
-        settings[(size_t) channel].frequencyModulation.store (factor, std::memory_order_relaxed);
+    store (channel, &Settings::frequencyModulation, factor);
 }
 
-void MSIIR::setQModulation (int channel, float factor) noexcept
-{
-    if (isValidChannel (channel))
-        settings[(size_t) channel].qModulation.store (factor, std::memory_order_relaxed);
-}
+void MSIIR::setQModulation (int channel, float factor) noexcept { store (channel, &Settings::qModulation, factor); }
 
 void MSIIR::setGainModulation (int channel, float factor) noexcept
 {
-    if (isValidChannel (channel))
-        settings[(size_t) channel].gainModulation.store (factor, std::memory_order_relaxed);
+    store (channel, &Settings::gainModulation, factor);
 }
 
-float MSIIR::getFrequency (int channel) const noexcept
-{
-    return isValidChannel (channel) ? settings[(size_t) channel].frequency.load (std::memory_order_relaxed) : 0.0f;
-}
+float MSIIR::getFrequency (int channel) const noexcept { return load (channel, &Settings::frequency); }
+float MSIIR::getQ (int channel) const noexcept { return load (channel, &Settings::q); }
+float MSIIR::getGain (int channel) const noexcept { return load (channel, &Settings::gain); }
 
-float MSIIR::getQ (int channel) const noexcept
+const smacore::Filter& MSIIR::filterFor (int channel) const noexcept
 {
-    return isValidChannel (channel) ? settings[(size_t) channel].q.load (std::memory_order_relaxed) : 0.0f;
-}
-
-float MSIIR::getGain (int channel) const noexcept
-{
-    return isValidChannel (channel) ? settings[(size_t) channel].gain.load (std::memory_order_relaxed) : 0.0f;
+    return filters[isValidChannel (channel) ? (size_t) channel : 0];
 }
 
 smacore::Coefficients::Snapshot MSIIR::getTargetCoefficients (int channel) const noexcept
 {
-    return filters[isValidChannel (channel) ? (size_t) channel : 0].coefficients.load();
+    return filterFor (channel).coefficients.load();
 }
 
 std::array<double, smacore::Coefficients::maxSize> MSIIR::getSmoothedCoefficients (int channel) const noexcept
 {
-    return filters[isValidChannel (channel) ? (size_t) channel : 0].getSmoothedCoefficients();
+    return filterFor (channel).getSmoothedCoefficients();
 }
 
 bool MSIIR::isSettled (int channel) const noexcept
 {
-    return filters[isValidChannel (channel) ? (size_t) channel : 0].isSettled();
+    return filterFor (channel).isSettled();
 }

@@ -206,6 +206,10 @@ private:
 
     void processChannels (double* first, double* second, size_t numSamples) noexcept;
     static bool isValidChannel (int channel) noexcept { return channel == 0 || channel == 1; }
+    void store (int channel, std::atomic<float> Settings::*field, float value) noexcept;
+    float load (int channel, std::atomic<float> Settings::*field) const noexcept;
+    // Channels other than 0 and 1 read the first channel's filter.
+    const smacore::Filter& filterFor (int channel) const noexcept;
 
     const FilterType type;
     std::atomic<bool> bypassed { false };

@@ -87,6 +87,14 @@ struct ToneRun
     }
 };
 
+// Probe and key at the second band's own frequency.
+ToneRun atSecondBand()
+{
+    ToneRun run;
+    run.probeFrequency = run.keyFrequency = 130.155;
+    return run;
+}
+
 float decibels (float gain)
 {
     return 20.0f * std::log10 (gain);
@@ -98,8 +106,7 @@ TEST (DynamicBand, ReductionRaisesTheSecondBandByAtMostThreeDecibels)
 {
     Z51 band;
     setUp (band, secondBand);
-    ToneRun run;
-    run.probeFrequency = run.keyFrequency = 130.155;
+    auto run = atSecondBand();
     run.keyAmplitude = 2.0;
     const double probeGain = run (band);
 
@@ -142,8 +149,7 @@ TEST (DynamicBand, OneChannelDetectorLeavesTheSecondCompressorIdle)
 {
     Z51 band;
     setUp (band, secondBand);
-    ToneRun run;
-    run.probeFrequency = run.keyFrequency = 130.155;
+    auto run = atSecondBand();
     run.detectorChannels = 1;
     run.seconds = 0.5;
     run (band);
@@ -183,8 +189,7 @@ TEST (DynamicBand, SwitchedOffLeavesTheMainSignalAlone)
     Z51 band;
     setUp (band, secondBand);
     band.parameterChanged (Z51::On, 0.0f);
-    ToneRun run;
-    run.probeFrequency = run.keyFrequency = 130.155;
+    auto run = atSecondBand();
     run.seconds = 0.5;
     EXPECT_NEAR (run (band), 0.0, 1e-12);
     EXPECT_TRUE (band.getBand().isBypassed());
