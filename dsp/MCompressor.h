@@ -67,14 +67,14 @@ public:
 private:
     SampleType gainForEnvelope (SampleType envelope) noexcept
     {
-        const float threshold = getThreshold();
+        const float thresholdDb = getThreshold();
         const float kneeWidth = getKnee();
         const float slope = ratioInverse.load (std::memory_order_relaxed) - 1.0f;
 
-        if (kneeShortcut.isNeutral ((double) envelope, threshold, kneeWidth, slope))
+        if (kneeShortcut.isNeutral ((double) envelope, thresholdDb, kneeWidth, slope))
             return SampleType (1);
 
-        float change = SoftKnee::gainChange (SoftKnee::levelDb ((double) envelope), threshold, kneeWidth, slope);
+        float change = SoftKnee::gainChange (SoftKnee::levelDb ((double) envelope), thresholdDb, kneeWidth, slope);
         if (change <= -100.0f)
             change = -100.0f;
         change = std::max (change, -range);

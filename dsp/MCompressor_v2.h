@@ -59,13 +59,13 @@ public:
         envelope = (float) next;
 
         const double rms = std::sqrt (next);
-        const float threshold = getThreshold();
+        const float thresholdDb = getThreshold();
         const float kneeWidth = getKnee();
         const float slope = ratioInverse.load (std::memory_order_relaxed) - 1.0f;
 
-        const float change = kneeShortcut.isNeutral (rms, threshold, kneeWidth, slope)
+        const float change = kneeShortcut.isNeutral (rms, thresholdDb, kneeWidth, slope)
                                  ? 0.0f
-                                 : SoftKnee::gainChange (SoftKnee::levelDb (rms), threshold, kneeWidth, slope);
+                                 : SoftKnee::gainChange (SoftKnee::levelDb (rms), thresholdDb, kneeWidth, slope);
         gainChange = change;
         return change;
     }

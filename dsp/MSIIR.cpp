@@ -419,7 +419,7 @@ void MSIIR::updateCoefficients() noexcept
     const double fs = getSampleRate();
     const float limit = 0.476f * (float) fs;
 
-    const auto effective = [this, limit] (const Settings& s)
+    const auto effective = [limit] (const Settings& s)
     {
         constexpr auto relaxed = std::memory_order_relaxed;
         float f = s.frequency.load (relaxed) * (1.0f + s.frequencyModulation.load (relaxed));
