@@ -1,0 +1,93 @@
+#include "bench/dsp/BenchSignals.h"
+#include "dsp/MSIIR.h"
+
+namespace
+{
+std::unique_ptr<MSIIR> makePeak()
+{
+    auto filter = std::make_unique<MSIIR> (MSIIR::Peak, 0);
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        filter->setFrequency (channel, 1000.0f);
+        filter->setQ (channel, 1.0f);
+        filter->setGain (channel, 2.0f);
+    }
+    filter->prepare ({ bench::sampleRate, (juce::uint32) bench::blockSize, 2 }, 0);
+    return filter;
+}
+
+// Each iteration filters a fresh copy of the same stereo block (the copy is
+// part of the figure), so the signal never grows or decays into denormals.
+void settled (benchmark::State& state)
+{
+    auto filter = makePeak();
+    const auto input = bench::noise (2, bench::blockSize);
+    juce::AudioBuffer<double> buffer (2, bench::blockSize);
+    while (! (filter->isSettled (0) && filter->isSettled (1)))
+    {
+        buffer.makeCopyOf (input, true);
+        filter->process (buffer);
+    }
+
+    bench::FrameTimer timer (state, bench::blockSize);
+    for (auto _ : state)
+    {
+        buffer.makeCopyOf (input, true);
+        filter->process (buffer);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+}
+BENCHMARK (settled)->Name ("MSIIR::process/stereo512/settled");
+
+// A new target every block, as the engine's modulated high-pass gets: every
+// coefficient glides on every sample. The argument is the channel count.
+void gliding (benchmark::State& state)
+{
+    auto filter = makePeak();
+    const int channels = (int) state.range (0);
+    const auto input = bench::noise (channels, bench::blockSize);
+    juce::AudioBuffer<double> buffer (channels, bench::blockSize);
+    bool up = false;
+
+    bench::FrameTimer timer (state, bench::blockSize);
+    for (auto _ : state)
+    {
+        up = ! up;
+        for (int channel = 0; channel < 2; ++channel)
+            filter->setFrequency (channel, up ? 1100.0f : 1000.0f);
+        filter->updateCoefficients();
+        buffer.makeCopyOf (input, true);
+        filter->process (buffer);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+}
+BENCHMARK (gliding)->Name ("MSIIR::process/stereo512/gliding")->Arg (2);
+BENCHMARK (gliding)->Name ("MSIIR::process/mono512/gliding")->Arg (1);
+
+void copyOnly (benchmark::State& state)
+{
+    const auto input = bench::noise (2, bench::blockSize);
+    juce::AudioBuffer<double> buffer (2, bench::blockSize);
+    bench::FrameTimer timer (state, bench::blockSize);
+    for (auto _ : state)
+    {
+        buffer.makeCopyOf (input, true);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+}
+BENCHMARK (copyOnly)->Name ("MSIIR::process/stereo512/input-copy-alone");
+
+void updateCoefficients (benchmark::State& state)
+{
+    auto filter = makePeak();
+    bool up = false;
+    for (auto _ : state)
+    {
+        up = ! up;
+        filter->setFrequency (0, up ? 1100.0f : 1000.0f);
+        filter->setFrequency (1, up ? 1100.0f : 1000.0f);
+        filter->updateCoefficients();
+    }
+}
+BENCHMARK (updateCoefficients)->Name ("MSIIR::updateCoefficients/both-channels-alike");
+} // namespace

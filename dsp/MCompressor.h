@@ -1,0 +1,93 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cmath>
+
+#include <juce_dsp/juce_dsp.h>
+
+#include "dsp/MBallisticsFilter.h"
+#include "dsp/SoftKnee.h"
+
+// Feed-forward compressor: one envelope follower per channel, a threshold, a
+// ratio, a soft knee and a 50 dB limit on the reduction. Per sample it turns a
+// detector sample into the linear gain for the main signal.
+//
+// Threshold, ratio, knee and 1/R may be written from a parameter thread while
+// the audio thread computes gains: they are relaxed atomics. A new ratio takes
+// effect at the next update().
+template <typename SampleType>
+class MCompressor
+{
+public:
+    explicit MCompressor (juce::String name);
+    ~MCompressor();
+
+    // Allocates the followers' envelopes; call off the audio thread.
+    void prepare (const juce::dsp::ProcessSpec& spec);
+
+    // Clears both followers' envelopes and crest-factor detectors.
+    void reset() noexcept;
+
+    void setThreshold (float decibels) noexcept { threshold.store (decibels, std::memory_order_relaxed); }
+    void setRatio (float newRatio) noexcept { ratio.store (newRatio, std::memory_order_relaxed); }
+    void setKnee (float decibels) noexcept { knee.store (decibels, std::memory_order_relaxed); }
+    float getThreshold() const noexcept { return threshold.load (std::memory_order_relaxed); }
+    float getRatio() const noexcept { return ratio.load (std::memory_order_relaxed); }
+    float getKnee() const noexcept { return knee.load (std::memory_order_relaxed); }
+
+    // Recomputes 1/R and puts the compressor's own attack and release times
+    // back into both followers; the automatic timing replaces them again at
+    // its next block.
+    void update() noexcept;
+
+    // The linear gain for one detector sample: a single-precision value.
+    // Channels 0 and 1 have a follower each; any other channel is computed
+    // from an envelope of 1.0 (0 dB).
+    SampleType processSampleAndGetGain (int channel, SampleType x) noexcept
+    {
+        const SampleType envelope = (channel == 0 || channel == 1)
+                                        ? followers[(size_t) channel].processSample (0, x)
+                                        : SampleType (1);
+        return gainForEnvelope (envelope);
+    }
+
+    // 0 for the first follower, anything else for the second.
+    MBallisticsFilter<SampleType>& getFollower (int index) noexcept { return followers[index == 0 ? 0 : 1]; }
+    const MBallisticsFilter<SampleType>& getFollower (int index) const noexcept
+    {
+        return followers[index == 0 ? 0 : 1];
+    }
+
+    const juce::String& getName() const noexcept { return name; }
+
+    static constexpr float range = 50.0f;
+    static constexpr SampleType ownAttackTime = SampleType (1), ownReleaseTime = SampleType (100);
+
+private:
+    SampleType gainForEnvelope (SampleType envelope) noexcept
+    {
+        const float thresholdDb = getThreshold();
+        const float kneeWidth = getKnee();
+        const float slope = ratioInverse.load (std::memory_order_relaxed) - 1.0f;
+
+        if (kneeShortcut.isNeutral ((double) envelope, thresholdDb, kneeWidth, slope))
+            return SampleType (1);
+
+        float change = SoftKnee::gainChange (SoftKnee::levelDb ((double) envelope), thresholdDb, kneeWidth, slope);
+        if (change <= -100.0f)
+            change = -100.0f;
+        change = std::max (change, -range);
+
+        return (SampleType) std::pow (10.0f, change / 20.0f);
+    }
+
+    juce::String name;
+    std::array<MBallisticsFilter<SampleType>, 2> followers;
+    std::atomic<float> threshold { 0.0f }, ratio { 1.0f }, knee { 0.0f };
+    std::atomic<float> ratioInverse { 1.0f };
+    SoftKnee kneeShortcut;
+    juce::dsp::ProcessSpec spec { 44100.0, 512, 2 };
+};
+
+extern template class MCompressor<double>;

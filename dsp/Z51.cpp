@@ -1,0 +1,193 @@
+#include "dsp/Z51.h"
+
+#include <cmath>
+
+Z51::Z51()
+{
+    for (auto& slot : slots)
+        slot.store (0.0f, std::memory_order_relaxed);
+
+    slots[On].store (1.0f, std::memory_order_relaxed);
+    slots[Frequency].store (20.0f, std::memory_order_relaxed);
+    slots[Q].store (1.0f, std::memory_order_relaxed);
+    slots[DetectorLowPass].store (20000.0f, std::memory_order_relaxed);
+}
+
+Z51::~Z51() = default;
+
+void Z51::prepare (const juce::dsp::ProcessSpec& newSpec)
+{
+    spec = newSpec;
+    band.prepare (spec);
+
+    for (auto* filter : { &detectorLowPass, &detectorHighPass })
+    {
+        filter->prepare (spec);
+        for (int channel = 0; channel < MSIIR::numChannels; ++channel)
+            filter->setQ (channel, 0.707f);
+        filter->updateCoefficients();
+    }
+
+    for (auto& compressor : compressors)
+        compressor.prepare (spec);
+}
+
+float Z51::gainFromDecibels (float decibels) noexcept
+{
+    return decibels > -100.0f ? std::pow (10.0f, decibels / 20.0f) : 0.0f;
+}
+
+void Z51::setFrequencyOrFloor (MSIIR& filter, float hz) noexcept
+{
+    for (int channel = 0; channel < MSIIR::numChannels; ++channel)
+        filter.setFrequency (channel, hz > 0.0f ? hz : 5.0f);
+    filter.updateCoefficients();
+}
+
+void Z51::parameterChanged (Z51Params parameter, float value) noexcept
+{
+    if (parameter < 0 || parameter >= numParams)
+        return;
+
+    slots[(size_t) parameter].store (value, std::memory_order_relaxed);
+
+    switch (parameter)
+    {
+        case On:
+            band.setBypassed (value == 0.0f);
+            break;
+
+        case Frequency:
+            setFrequencyOrFloor (band, value);
+            break;
+
+        case Q:
+            for (int channel = 0; channel < MSIIR::numChannels; ++channel)
+                band.setQ (channel, value);
+            band.updateCoefficients();
+            break;
+
+        case Gain:
+            for (int channel = 0; channel < MSIIR::numChannels; ++channel)
+                band.setGain (channel, gainFromDecibels (value));
+            band.updateCoefficients();
+            break;
+
+        case DetectorLowPass:
+            setFrequencyOrFloor (detectorLowPass, value);
+            break;
+
+        case DetectorHighPass:
+            setFrequencyOrFloor (detectorHighPass, value);
+            break;
+
+        case Threshold:
+        case Attack:
+        case Release:
+        case Ratio:
+        case Knee:
+            for (auto& compressor : compressors)
+            {
+                if (parameter == Threshold)
+                    compressor.setThreshold (value);
+                else if (parameter == Attack)
+                    compressor.setAttack (value);
+                else if (parameter == Release)
+                    compressor.setRelease (value);
+                else if (parameter == Ratio)
+                    compressor.setRatio (value);
+                else
+                    compressor.setKnee (value);
+                compressor.update();
+            }
+            break;
+
+        case Direction:
+        case Listen:
+            break;
+    }
+}
+
+float Z51::getParameter (Z51Params parameter) const noexcept
+{
+    if (parameter < 0 || parameter >= numParams)
+        return 0.0f;
+    return slots[(size_t) parameter].load (std::memory_order_relaxed);
+}
+
+void Z51::process (juce::AudioBuffer<double>& main, juce::AudioBuffer<double> detector) noexcept
+{
+    processDetectorInPlace (main, detector);
+}
+
+void Z51::processDetectorInPlace (juce::AudioBuffer<double>& main, juce::AudioBuffer<double>& detector) noexcept
+{
+    // The band filters with the targets the previous block set.
+    band.process (main);
+
+    detectorLowPass.process (detector);
+    detectorHighPass.process (detector);
+
+    measure (detector);
+    followReduction();
+
+    if (getParameter (Listen) != 0.0f)
+        listenTo (main, detector);
+}
+
+// Only the compressors' gain changes matter here, so their compressed output
+// is never formed.
+void Z51::measure (const juce::AudioBuffer<double>& detector) noexcept
+{
+    const int channels = detector.getNumChannels();
+    if (channels == 0)
+        return;
+
+    const int numSamples = detector.getNumSamples();
+    const double* first = detector.getReadPointer (0);
+    for (int i = 0; i < numSamples; ++i)
+        compressors[0].processDetectorSample (first[i]);
+
+    if (channels == 2)
+    {
+        const double* second = detector.getReadPointer (1);
+        for (int i = 0; i < numSamples; ++i)
+            compressors[1].processDetectorSample (second[i]);
+    }
+}
+
+void Z51::followReduction() noexcept
+{
+    const float staticGain = getParameter (Gain);
+    const float left = juce::jlimit (-maximumChange, 0.0f, compressors[0].getGainChange());
+    const float right = juce::jlimit (-maximumChange, 0.0f, compressors[1].getGainChange());
+
+    // Direction 1 lowers the band by the reduction; anything else raises it.
+    const bool down = getParameter (Direction) == 1.0f;
+    const float leftGain = gainFromDecibels (down ? staticGain + left : staticGain - left);
+    float rightGain = gainFromDecibels (down ? staticGain + right : staticGain - right);
+    if (! (rightGain > 0.0f))
+        rightGain = leftGain;
+
+    band.setGain (0, leftGain);
+    band.setGain (1, rightGain);
+    band.updateCoefficients();
+}
+
+void Z51::listenTo (juce::AudioBuffer<double>& main, const juce::AudioBuffer<double>& detector) noexcept
+{
+    const int numSamples = std::min (main.getNumSamples(), detector.getNumSamples());
+
+    for (int channel = 0; channel < main.getNumChannels(); ++channel)
+    {
+        if (channel < detector.getNumChannels())
+        {
+            main.copyFrom (channel, 0, detector, channel, 0, numSamples);
+            main.clear (channel, numSamples, main.getNumSamples() - numSamples);
+        }
+        else
+        {
+            main.clear (channel, 0, main.getNumSamples());
+        }
+    }
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+#include <juce_events/juce_events.h>
+
+#include "dsp/MCompressor_v2.h"
+#include "dsp/MSIIR.h"
+
+// Dynamic-equaliser band: a peaking filter on the main signal whose gain
+// follows, by up to 3 dB, the gain reduction a compact compressor measures on
+// a band-limited copy of the signal. Parameters may arrive on any thread; the
+// slots are atomics and the filters and compressors take their settings
+// through atomics of their own.
+class Z51 : public juce::MultiTimer
+{
+public:
+    enum Z51Params : int
+    {
+        On = 0,
+        Frequency,
+        Q,
+        Gain,
+        Direction,
+        Threshold,
+        Attack,
+        Release,
+        Ratio,
+        Knee,
+        DetectorLowPass,
+        DetectorHighPass,
+        Listen
+    };
+    static constexpr int numParams = Listen + 1;
+
+    Z51();
+    ~Z51() override;
+
+    void prepare (const juce::dsp::ProcessSpec& spec);
+
+    // Values outside the enumeration are ignored.
+    void parameterChanged (Z51Params parameter, float value) noexcept;
+    float getParameter (Z51Params parameter) const noexcept;
+
+    // One block: the detector is a copy the band filters and measures.
+    void process (juce::AudioBuffer<double>& main, juce::AudioBuffer<double> detector) noexcept;
+
+    // The same without the copy: the detector buffer is band-limited in place,
+    // so the caller hands over a buffer it may lose (a preallocated copy).
+    void processDetectorInPlace (juce::AudioBuffer<double>& main, juce::AudioBuffer<double>& detector) noexcept;
+
+    const MSIIR& getBand() const noexcept { return band; }
+    const MSIIR& getDetectorLowPass() const noexcept { return detectorLowPass; }
+    const MSIIR& getDetectorHighPass() const noexcept { return detectorHighPass; }
+    const MCompressor_v2<double>& getCompressor (int index) const noexcept { return compressors[index == 0 ? 0 : 1]; }
+
+    void timerCallback (int) override {}
+
+    // The band moves by at most this much either way.
+    static constexpr float maximumChange = 3.0f;
+
+private:
+    void measure (const juce::AudioBuffer<double>& detector) noexcept;
+    void followReduction() noexcept;
+    static void listenTo (juce::AudioBuffer<double>& main, const juce::AudioBuffer<double>& detector) noexcept;
+    static float gainFromDecibels (float decibels) noexcept;
+    static void setFrequencyOrFloor (MSIIR& filter, float hz) noexcept;
+
+    std::array<std::atomic<float>, numParams> slots;
+    juce::dsp::ProcessSpec spec { 44100.0, 512, 2 };
+
+    MSIIR band { MSIIR::Peak, 0 };
+    MSIIR detectorLowPass { MSIIR::LowPass, 0 };
+    MSIIR detectorHighPass { MSIIR::HighPass, 0 };
+    std::array<MCompressor_v2<double>, 2> compressors;
+};
