@@ -1,5 +1,6 @@
 #include "processor/PluginProcessor.h"
 
+#include "processor/GlobalOption.h"
 #include "processor/NumberText.h"
 #include "processor/StateBytes.h"
 #include "processor/ValueTexts.h"
@@ -390,6 +391,18 @@ void PluginProcessor::timerCallback (int)
     // Timer 4 has no action.
     // TODO(audio-chain): timers 0 (change watch), 5 (meter ramps) and 10
     // (gain-reduction parameter under AAX).
+}
+
+//==============================================================================
+void PluginProcessor::setGlobalOption (const juce::var& value, const juce::String& key, const juce::String& tag,
+                                       const juce::var& valueIfNew)
+{
+    GlobalOption::write (presetUtils, value, key, tag, valueIfNew);
+}
+
+juce::var PluginProcessor::getGlobalOption (const juce::String& key, const juce::String& tag)
+{
+    return GlobalOption::read (presetUtils, key, tag);
 }
 
 //==============================================================================

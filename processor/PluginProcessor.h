@@ -58,6 +58,17 @@ public:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void timerCallback (int timerID) override;
 
+    // The global option: a settings entry kept in every preset file at the top
+    // of the presets folder. Writing sets it in every file whose state holds an
+    // entry of the given tag (adding it where missing); files that cannot be
+    // read or parsed are left alone, and every file is replaced whole. Reading
+    // takes it from the first preset file: its value as text, "InvalidTree"
+    // when that file holds no such entry or no state of ours, -1 when it is
+    // empty or unreadable. Message thread.
+    void setGlobalOption (const juce::var& value, const juce::String& key, const juce::String& tag,
+                          const juce::var& valueIfNew);
+    juce::var getGlobalOption (const juce::String& key, const juce::String& tag);
+
     // Settings entries (children of the given type under the state's root).
     // Writes the value into every entry whose key matches ignoring case, or
     // appends a new entry when none does. Message thread.
