@@ -21,11 +21,13 @@ TEST_P (HostedBuses, ShowStereoMainBusesAndAnEnabledStereoSidechain)
     ASSERT_EQ (plugin->getBusCount (true), 2);
     ASSERT_EQ (plugin->getBusCount (false), 1);
 
-    EXPECT_EQ (plugin->getBus (true, 1)->getName(), "sidechain");
+    const std::tuple<bool, int, const char*> buses[] = {
+        {true, 0, "Input"}, {true, 1, "sidechain"}, {false, 0, "Output"}};
 
-    for (const auto& [isInput, index] : {std::pair{true, 0}, {true, 1}, {false, 0}})
+    for (const auto& [isInput, index, name] : buses)
     {
         const auto* bus = plugin->getBus (isInput, index);
+        EXPECT_EQ (bus->getName(), name);
         EXPECT_EQ (bus->getCurrentLayout(), juce::AudioChannelSet::stereo()) << bus->getName();
         EXPECT_TRUE (bus->isEnabled()) << bus->getName();
     }
