@@ -1,6 +1,7 @@
 #include "host/HostedPlugin.h"
 #include "host/ReferenceAudio.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -125,14 +126,24 @@ struct NullCase
     std::vector<Setting> settings;
 };
 
+// The residual two runs may leave, in dB. The engine's random ratio drift
+// (below 0.1 %) leaves far less than 60 dB. The colour stages, on unless the
+// sub switch is on, scale the signal by a level drawn at random within
+// 0.1 %, which alone may leave up to 60 dB.
+double allowedResidualDecibels (const std::vector<Setting>& settings)
+{
+    const auto subOn = std::any_of (
+        settings.begin(), settings.end(),
+        [] (const Setting& s) { return juce::String (s.identifier) == "kt_morvane_sub_btn" && s.realValue > 0.5f; });
+    return subOn ? -60.0 : -57.0;
+}
+
 class HostedAudio : public ::testing::TestWithParam<Format>
 {
 };
 
-// The plug-in must sound the same whichever host runs it. The engine draws a
-// tiny random ratio drift and the colour stages a random level drift, so two
-// runs never match exactly; a wrong parameter, routing or delay leaves far
-// more than the 60 dB of residual this allows.
+// The plug-in must sound the same whichever host runs it: a wrong parameter,
+// routing or delay leaves far more residual than the random drifts do.
 TEST_P (HostedAudio, SoundsLikeTheProcessorRunInProcess)
 {
     const NullCase cases[] = {
@@ -185,7 +196,7 @@ TEST_P (HostedAudio, SoundsLikeTheProcessorRunInProcess)
 
         EXPECT_EQ (hosted.latency, reference.latency);
         EXPECT_GT (reference.audio.getRMSLevel (0, 0, input.getNumSamples()), 0.01f) << "the reference is silent";
-        EXPECT_LT (residualDecibels (hosted, reference), -60.0);
+        EXPECT_LT (residualDecibels (hosted, reference), allowedResidualDecibels (c.settings));
     }
 }
 
