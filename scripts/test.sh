@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test, then fuzzes the state restore under
-# the sanitizers. Installs what it needs first.
+# the sanitizers. Installs what it needs first. The host-level tests load the
+# built VST3 and LV2 plug-ins as a host would; the editor test brings up a
+# virtual display of its own when there is none.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
