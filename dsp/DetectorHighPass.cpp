@@ -60,6 +60,32 @@ float DetectorHighPass::cornerFor (double envelope) noexcept
     return corner > 0.0f ? corner : fallbackCorner;
 }
 
+// Every follower advances through the whole block; the result is the last
+// channel's last value. Two channels run side by side, each over exactly its
+// own samples, so that their recursions overlap.
+double DetectorHighPass::followEnvelopes (juce::dsp::AudioBlock<double> side) noexcept
+{
+    const auto numSamples = side.getNumSamples();
+    double envelope = 0.0;
+
+    if (side.getNumChannels() == 2)
+    {
+        const double* first = side.getChannelPointer (0);
+        const double* second = side.getChannelPointer (1);
+        for (size_t i = 0; i < numSamples; ++i)
+        {
+            followers[0].processSample (0, first[i]);
+            envelope = followers[1].processSample (0, second[i]);
+        }
+        return envelope;
+    }
+
+    const double* samples = side.getChannelPointer (0);
+    for (size_t i = 0; i < numSamples; ++i)
+        envelope = followers[0].processSample (0, samples[i]);
+    return envelope;
+}
+
 void DetectorHighPass::setCorner (float hz) noexcept
 {
     setBoth (highPass, hz);
@@ -79,18 +105,7 @@ void DetectorHighPass::processFollowing (juce::dsp::AudioBlock<double> detector,
         sideHighPass.process (sideCopy);
         sideLowPass.process (sideCopy);
 
-        // Every follower advances through the whole block; only the last
-        // channel's last value steers the corner.
-        double envelope = 0.0;
-        for (size_t c = 0; c < numChannels; ++c)
-        {
-            auto& follower = followers[c];
-            const double* side = sideCopy.getChannelPointer (c);
-            for (size_t i = 0; i < numSamples; ++i)
-                envelope = follower.processSample (0, side[i]);
-        }
-
-        setCorner (cornerFor (envelope));
+        setCorner (cornerFor (followEnvelopes (sideCopy)));
     }
 
     highPass.process (detector);

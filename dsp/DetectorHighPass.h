@@ -46,6 +46,7 @@ public:
     const MBallisticsFilter<double>& getFollower (int channel) const noexcept { return followers[channel == 0 ? 0 : 1]; }
 
 private:
+    double followEnvelopes (juce::dsp::AudioBlock<double> side) noexcept;
     void setCorner (float hz) noexcept;
 
     std::array<MBallisticsFilter<double>, 2> followers;

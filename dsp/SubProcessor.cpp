@@ -474,11 +474,26 @@ void SubProcessor::process (juce::AudioBuffer<double>& main, juce::AudioBuffer<d
 
 void SubProcessor::colour (juce::AudioBuffer<double>& main) noexcept
 {
+    const int numChannels = main.getNumChannels();
     const int numSamples = main.getNumSamples();
 
     for (auto* stage : { &textureStage, &highPassStage })
     {
-        for (int c = 0; c < main.getNumChannels(); ++c)
+        // The channels' recursions are independent: running a pair side by
+        // side gives each channel the very samples it gets on its own.
+        int c = 0;
+        for (; c + 1 < numChannels; c += 2)
+        {
+            double* first = main.getWritePointer (c);
+            double* second = main.getWritePointer (c + 1);
+            for (int i = 0; i < numSamples; ++i)
+            {
+                first[i] = stage->processSample (c, first[i]);
+                second[i] = stage->processSample (c + 1, second[i]);
+            }
+        }
+
+        for (; c < numChannels; ++c)
         {
             double* samples = main.getWritePointer (c);
             for (int i = 0; i < numSamples; ++i)

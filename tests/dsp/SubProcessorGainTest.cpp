@@ -404,29 +404,75 @@ TEST (SidechainHighPass, TopStepTakesMostOfA100HzKeyAway)
 }
 
 //==============================================================================
-TEST (SubSwitch, LeavesTheMainSignalUncolouredAndOnlyThen)
+// The two colour stages as the engine sets them up, drawing their first drift
+// levels from this thread's generator in the same order.
+struct ColourReference
 {
-    // A quiet 10 Hz tone: far below the knee, so only the colour stages could
-    // change it; the high-pass stage takes most of it away.
-    const auto in = testsignals::make (2, 4096, [] (int, int i) { return 0.001 * testsignals::sine (10.0, fs, i); });
+    ZOV5500<double> texture { "TXTR" }, highPass { "TXHP" };
+
+    explicit ColourReference (const juce::dsp::ProcessSpec& spec)
+    {
+        setUp (highPass, ZOV5500<double>::highPassMode, 22.99f, 0.575f, 1.0f, 0.1f, 60, spec);
+        setUp (texture, ZOV5500<double>::bandBoostMode, 18.0f, 1.41f, 1.377f, 1.6f, 30, spec);
+    }
+
+    static void setUp (ZOV5500<double>& stage, int mode, float cutoff, float q, float amount, float depth,
+                       int interval, const juce::dsp::ProcessSpec& spec)
+    {
+        stage.setMode (mode);
+        stage.prepare (spec);
+        stage.setCutoff (cutoff);
+        stage.setQ (q);
+        stage.updateCoefficients();
+        stage.setAmount (amount);
+        stage.timerCallback (ZOV5500<double>::getTimerId());
+        stage.setDepth (depth);
+        stage.timerCallback (ZOV5500<double>::getTimerId());
+        stage.setInterval (interval);
+        stage.timerCallback (ZOV5500<double>::getTimerId());
+    }
+
+    // Texture first, then the high-pass; channel after channel.
+    void process (juce::AudioBuffer<double>& buffer)
+    {
+        for (auto* stage : { &texture, &highPass })
+        {
+            for (int c = 0; c < buffer.getNumChannels(); ++c)
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                    buffer.setSample (c, i, stage->processSample (c, buffer.getSample (c, i)));
+            stage->snapToZero();
+        }
+    }
+};
+
+TEST (ColourStages, ColourTheMainSignalUnlessTheSubSwitchIsOn)
+{
+    // Quiet material, far below the knee: only the colour stages can change it.
+    const auto input = [] (int block)
+    {
+        return testsignals::make (2, blockSize, [=] (int c, int i)
+                                  { return 0.001 * testsignals::sine (12.0 + 50.0 * c, fs, block * blockSize + i); });
+    };
 
     for (const bool sub : { true, false })
     {
         EngineSetup setup;
         setup.sub = sub;
-        setup.blockSize = 4096;
-        auto engine = makeEngine (setup);
-        auto out = runBlock (*engine, in, fs);
-        out = runBlock (*engine, in, fs);
+        threadRandom().setSeed (7);
+        ColourReference reference ({ fs, (juce::uint32) blockSize, 2 });
+        auto engine = makeEngine (setup, 7);
 
-        if (sub)
+        for (int b = 0; b < 8; ++b)
         {
-            EXPECT_TRUE (identical (out, in));
-        }
-        else
-        {
-            EXPECT_LT (out.getRMSLevel (0, 0, 4096), 0.5 * in.getRMSLevel (0, 0, 4096));
-            EXPECT_LT (out.getRMSLevel (1, 0, 4096), 0.5 * in.getRMSLevel (1, 0, 4096));
+            const auto in = input (b);
+            const auto out = runBlock (*engine, in, fs);
+            auto expected = in;
+            if (! sub)
+                reference.process (expected);
+
+            ASSERT_TRUE (identical (out, expected)) << (sub ? "sub, " : "colour, ") << "block " << b;
+            if (! sub)
+                ASSERT_FALSE (identical (out, in));
         }
     }
 }
