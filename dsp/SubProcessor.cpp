@@ -546,6 +546,9 @@ SubProcessor::BlockReduction SubProcessor::processOversampled (juce::AudioBuffer
     const int numSamples = main.getNumSamples();
     const int numChannels = juce::jmin (main.getNumChannels(), juce::jmax (1, (int) baseSpec.numChannels),
                                         M_OS::maxChannels);
+    if (numChannels == 0)
+        return { { 0.0, 0.0 }, numSamples };
+
     reserveWorkBuffers (numChannels, numSamples);
 
     // Views of the channels the oversampler was prepared for; no allocation.
