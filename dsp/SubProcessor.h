@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
@@ -61,8 +62,8 @@ public:
         Peak45
     };
 
-    // The millisecond clock of the ratio drift; the framework's counter unless
-    // a test injects its own.
+    // The millisecond clock of the ratio drift: the framework's counter unless
+    // a test injects its own before the first block.
     using MillisecondSource = juce::uint32 (*)();
 
     static constexpr float threshold = -14.0f;
