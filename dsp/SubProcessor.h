@@ -107,7 +107,10 @@ public:
     // 0 for values without a slot.
     float getParameter (SubProcessorParams parameter) const noexcept;
 
-    void setMillisecondSource (MillisecondSource source) noexcept { millisecondSource = source; }
+    void setMillisecondSource (MillisecondSource source) noexcept
+    {
+        millisecondSource = source != nullptr ? source : &juce::Time::getMillisecondCounter;
+    }
 
     // Inspection, on the audio thread or while no block runs.
     const juce::dsp::ProcessSpec& getBaseSpec() const noexcept { return baseSpec; }
