@@ -472,36 +472,41 @@ void SubProcessor::process (juce::AudioBuffer<double>& main, juce::AudioBuffer<d
     updateGainReduction (reduction);
 }
 
+// Every sample passes the texture stage and then the high-pass stage. The
+// stages' recursions, and the channels', are independent of one another, so
+// running them side by side gives every sample exactly the value it gets
+// stage after stage and channel after channel, in less time.
 void SubProcessor::colour (juce::AudioBuffer<double>& main) noexcept
 {
     const int numChannels = main.getNumChannels();
     const int numSamples = main.getNumSamples();
+    auto& first = textureStage;
+    auto& second = highPassStage;
 
-    for (auto* stage : { &textureStage, &highPassStage })
+    int c = 0;
+    for (; c + 1 < numChannels; c += 2)
     {
-        // The channels' recursions are independent: running a pair side by
-        // side gives each channel the very samples it gets on its own.
-        int c = 0;
-        for (; c + 1 < numChannels; c += 2)
+        double* left = main.getWritePointer (c);
+        double* right = main.getWritePointer (c + 1);
+        for (int i = 0; i < numSamples; ++i)
         {
-            double* first = main.getWritePointer (c);
-            double* second = main.getWritePointer (c + 1);
-            for (int i = 0; i < numSamples; ++i)
-            {
-                first[i] = stage->processSample (c, first[i]);
-                second[i] = stage->processSample (c + 1, second[i]);
-            }
+            const double l = first.processSample (c, left[i]);
+            const double r = first.processSample (c + 1, right[i]);
+            left[i] = second.processSample (c, l);
+            right[i] = second.processSample (c + 1, r);
         }
-
-        for (; c < numChannels; ++c)
-        {
-            double* samples = main.getWritePointer (c);
-            for (int i = 0; i < numSamples; ++i)
-                samples[i] = stage->processSample (c, samples[i]);
-        }
-
-        stage->snapToZero();
     }
+
+    for (; c < numChannels; ++c)
+    {
+        double* samples = main.getWritePointer (c);
+        for (int i = 0; i < numSamples; ++i)
+            samples[i] = second.processSample (c, first.processSample (c, samples[i]));
+    }
+
+    // Each stage's own states only: the order against the other stage is free.
+    first.snapToZero();
+    second.snapToZero();
 }
 
 // The ratio control reaches the gain computer only here, about every 39 ms,
