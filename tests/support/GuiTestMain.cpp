@@ -16,8 +16,18 @@ int ignoreXError (Display*, XErrorEvent*)
     return 0;
 }
 
+// An X client finds its credentials in ~/.Xauthority unless told otherwise;
+// keep that file in reach once home moves into the sandbox.
+void keepXAuthority()
+{
+    const char* home = std::getenv ("HOME");
+
+    if (home != nullptr && std::getenv ("XAUTHORITY") == nullptr)
+        setenv ("XAUTHORITY", (std::string (home) + "/.Xauthority").c_str(), 1);
+}
+
 // Every folder a test touches lies below one fresh folder, so no test reads or
-// writes the user's real presets or settings.
+// writes the user's real presets, settings or installed plug-ins.
 juce::File makeSandbox()
 {
     // Made atomically: test processes run in parallel.
@@ -31,10 +41,14 @@ juce::File makeSandbox()
 
     const auto data = sandbox.getChildFile ("data");
     const auto config = sandbox.getChildFile ("config");
-    data.createDirectory();
-    config.createDirectory();
+    const auto home = sandbox.getChildFile ("home");
+    for (const auto& folder : {data, config, home})
+        folder.createDirectory();
+
+    keepXAuthority();
     setenv ("XDG_DATA_HOME", data.getFullPathName().toRawUTF8(), 1);
     setenv ("XDG_CONFIG_HOME", config.getFullPathName().toRawUTF8(), 1);
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
     return sandbox;
 }
 } // namespace

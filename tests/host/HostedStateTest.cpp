@@ -1,0 +1,57 @@
+#include "host/HostedPlugin.h"
+
+using namespace host_testing;
+
+namespace
+{
+class HostedState : public ::testing::TestWithParam<Format>
+{
+protected:
+    std::unique_ptr<juce::AudioPluginInstance> loadPrepared()
+    {
+        auto plugin = loadPlugin (GetParam());
+        if (plugin != nullptr)
+            plugin->prepareToPlay (44100.0, 512);
+        return plugin;
+    }
+};
+
+TEST_P (HostedState, RestoresIntoAFreshInstanceWhichSavesTheSameBytes)
+{
+    const Setting settings[] = {
+        {"kt_morvane_ratio_sldr", "5", 5.0f},   {"kt_morvane_attack_sldr", "-37.5", -37.5f},
+        {"kt_morvane_in_sldr", "6.5 dB", 6.5f}, {"kt_morvane_mix_sldr", "25", 25.0f},
+        {"kt_morvane_sc_btn", "1", 1.0f},       {"kt_morvane_schpf_freq_sldr", "220 Hz", 8.0f},
+        {"kt_morvane_hammer_btn", "1", 1.0f},   {"kt_morvane_ostype_sldr", "2", 2.0f},
+    };
+
+    auto original = loadPrepared();
+    ASSERT_NE (original, nullptr);
+    for (const auto& setting : settings)
+        enter (*original, GetParam(), setting);
+    deliverChanges (*original);
+    const auto saved = hostStateOf (*original);
+
+    auto restored = loadPrepared();
+    ASSERT_NE (restored, nullptr);
+    restored->setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+    deliverChanges (*restored);
+    const auto resaved = hostStateOf (*restored);
+
+    EXPECT_TRUE (resaved == saved) << "saved:\n" << saved.toString() << "\nre-saved:\n" << resaved.toString();
+
+    const auto stored = storedParameterValues (GetParam(), resaved);
+    for (const auto& [identifier, typed, value] : settings)
+    {
+        ASSERT_EQ (stored.count (identifier), 1u) << identifier;
+        EXPECT_NEAR (stored.at (identifier), value, 1.0e-4) << identifier;
+
+        // The host's own view follows the restored plug-in too.
+        EXPECT_FLOAT_EQ (findParameter (*restored, GetParam(), identifier)->getValue(),
+                         findParameter (*original, GetParam(), identifier)->getValue())
+            << identifier;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostedState, bothFormats, FormatName{});
+} // namespace
