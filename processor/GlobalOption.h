@@ -19,8 +19,8 @@ public:
     // one entry of the tag, adding it (with valueIfNew, then value) where it is
     // missing. A file that cannot be read or does not parse as state bytes is
     // never rewritten; every other one is replaced whole or not at all.
-    static void write (const PMUtils& presets, const juce::var& value, const juce::String& key,
-                       const juce::String& tag, const juce::var& valueIfNew);
+    static void write (const PMUtils& presets, const juce::var& value, const juce::String& key, const juce::String& tag,
+                       const juce::var& valueIfNew);
 
     // The option as the first preset file (listing order) holds it, creating
     // the default preset first when it is missing: the value as text,
@@ -28,7 +28,7 @@ public:
     static juce::var read (const PMUtils& presets, const juce::String& key, const juce::String& tag);
 
     // The same two steps on one parsed state.
-    static void setIn (juce::XmlElement& root, const juce::var& value, const juce::String& key,
-                       const juce::String& tag, const juce::var& valueIfNew);
+    static void setIn (juce::XmlElement& root, const juce::var& value, const juce::String& key, const juce::String& tag,
+                       const juce::var& valueIfNew);
     static juce::var valueIn (const juce::XmlElement& root, const juce::String& key, const juce::String& tag);
 };

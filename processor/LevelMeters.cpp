@@ -31,7 +31,7 @@ std::uint64_t LevelMeters::Mail::pack() const
 LevelMeters::Mail LevelMeters::Mail::unpack (std::uint64_t bits)
 {
     Mail mail;
-    const auto low = (std::uint32_t)(bits & 0xffffffffu);
+    const auto low = (std::uint32_t) (bits & 0xffffffffu);
     std::memcpy (&mail.peakDb, &low, sizeof (low));
     mail.waiting = (bits & waitingBit) != 0;
     mail.fallsAfterPeak = (bits & fallsBit) != 0;
@@ -194,8 +194,7 @@ void LevelMeters::reset (double sampleRate, int blockSize)
     pendingRampLength.store (rampLengthFor (sampleRate), std::memory_order_release);
 }
 
-void LevelMeters::measure (Point point, const juce::AudioBuffer<double>& block, int busChannels,
-                           int preparedChannels)
+void LevelMeters::measure (Point point, const juce::AudioBuffer<double>& block, int busChannels, int preparedChannels)
 {
     auto& channels = points[(size_t)point];
 

@@ -99,7 +99,8 @@ TEST_F (GlobalOptionFiles, ReadingTakesTheFirstPresetsEntry)
 
         const auto value = processor.getGlobalOption (labelKey, Globals::pEXTRATree);
 
-        EXPECT_TRUE (value.equalsWithSameType (c.expected)) << c.description << ": " << ::testing::PrintToString (value);
+        EXPECT_TRUE (value.equalsWithSameType (c.expected))
+            << c.description << ": " << ::testing::PrintToString (value);
     }
 }
 

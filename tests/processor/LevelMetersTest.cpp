@@ -44,9 +44,8 @@ protected:
 
 TEST (MeterArithmetic, WindowLengthFollowsTheBlockSize)
 {
-    const std::pair<int, int> cases[] = {{512, 2}, {256, 2}, {128, 3}, {64, 3},  {32, 4},  {16, 4},
-                                         {1, 8},   {1024, 2}, {2048, 1}, {4096, 1}, {32768, 1}, {65536, 16},
-                                         {0, 16}};
+    const std::pair<int, int> cases[] = {{512, 2},  {256, 2},  {128, 3},  {64, 3},    {32, 4},     {16, 4}, {1, 8},
+                                         {1024, 2}, {2048, 1}, {4096, 1}, {32768, 1}, {65536, 16}, {0, 16}};
 
     for (const auto& [blockSize, length] : cases)
         EXPECT_EQ (LevelMeters::windowLengthFor (blockSize), length) << blockSize;
@@ -194,7 +193,7 @@ TEST_F (Meters, AResetKeepsTheMaximaButRefillsTheWindows)
 
     measureInput (-40.0);
     EXPECT_NEAR (meters.takeMaximum (Point::input, 0), -10.0, 1.0e-4); // {0, 0, 0, -40}
-    EXPECT_NEAR (meters.getLevel (Point::input, 0), -40.0, 1.0e-5); // the ramp restarted at the floor
+    EXPECT_NEAR (meters.getLevel (Point::input, 0), -40.0, 1.0e-5);    // the ramp restarted at the floor
 }
 
 TEST_F (Meters, TheRampLengthFollowsTheSampleRateOfTheReset)
