@@ -111,8 +111,10 @@ void M_OS::prepareOS (const juce::dsp::ProcessSpec& newSpec)
 
 bool M_OS::prepareForBlockLength (int numSamples)
 {
-    // An empty block has nothing to process and must not clear the states.
-    if (numSamples <= 0 || numSamples == (int)spec.maximumBlockSize)
+    // Every buffer and oversampler handles any shorter block, so only a longer
+    // one needs a new preparation; re-preparing for a shorter one would clear
+    // the delay lines and filters under a running stream and make it click.
+    if (numSamples <= (int)spec.maximumBlockSize)
         return false;
 
     prepareOS ({spec.sampleRate, (juce::uint32)numSamples, spec.numChannels});

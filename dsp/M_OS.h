@@ -37,7 +37,8 @@ public:
     // prepared before, so it may run on the audio thread.
     void prepareOS (const juce::dsp::ProcessSpec& newSpec);
 
-    // Re-prepares for a non-empty block of another length; returns true when it did.
+    // Re-prepares for a block longer than the prepared one; returns true when it did.
+    // Shorter blocks carry every state on.
     bool prepareForBlockLength (int numSamples);
 
     // Chooses power and latency from the switch, type and prepared rate; a changed
@@ -55,7 +56,7 @@ public:
 
     // The up-sampled block the engine's per-sample path runs on: the framework's
     // oversampler at the current power, or the own zero-order hold for type 0.
-    // A block of another length than prepared re-prepares first.
+    // A block longer than prepared re-prepares first.
     juce::dsp::AudioBlock<double> processMainUp (juce::AudioBuffer<double>& main);
     juce::dsp::AudioBlock<double> processDetectorUp (juce::AudioBuffer<double>& detector);
 

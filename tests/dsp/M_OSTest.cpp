@@ -222,59 +222,111 @@ class M_OSReprepare : public ::testing::TestWithParam<int>
 {
 };
 
-TEST_P (M_OSReprepare, ANewBlockLengthClearsEveryStateWithoutAllocating)
+// Runs one block through the oversampled main path, the detector path and
+// both delay lines, as the engine and the processor do.
+void runBlock (M_OS& os, juce::AudioBuffer<double>& main, juce::AudioBuffer<double>& detector,
+               juce::AudioBuffer<double>& dry)
 {
-    M_OS os;
-    os.prepareOS ({48000.0, 512, 2});
-    os.setOsOn (true);
-    os.setOsType (GetParam());
-    os.updateOS();
-    const int latency = os.getLatencySamples();
+    os.processMainUp (main);
+    os.processDetectorUp (detector);
+    os.processMainDown (main);
+    os.processDetectorDown (detector);
+    os.getMixDelay().process (dry);
+}
 
-    // Fill every state with signal.
-    for (int b = 0; b < 4; ++b)
+std::unique_ptr<M_OS> makeOversampler (int type, int blockLength)
+{
+    auto os = std::make_unique<M_OS>();
+    os->prepareOS ({48000.0, (juce::uint32)blockLength, 2});
+    os->setOsOn (true);
+    os->setOsType (type);
+    os->updateOS();
+    return os;
+}
+
+double signalAt (int c, int i) { return std::sin (0.3 * i + c); }
+
+// Runs the same stream in the given block lengths and returns main and dry
+// outputs joined.
+std::pair<juce::AudioBuffer<double>, juce::AudioBuffer<double>> runStream (M_OS& os, std::vector<int> lengths)
+{
+    int total = 0;
+    for (int n : lengths)
+        total += n;
+
+    juce::AudioBuffer<double> mainOut (2, total), dryOut (2, total);
+    int start = 0;
+
+    for (int n : lengths)
     {
-        auto main = testsignals::make (2, 512, [] (int c, int i) { return std::sin (0.3 * i + c); });
+        auto main = testsignals::make (2, n, [start] (int c, int i) { return signalAt (c, start + i); });
         auto detector = main;
         auto dry = main;
-        os.processMainUp (main);
-        os.processDetectorUp (detector);
-        os.processMainDown (main);
-        os.processDetectorDown (detector);
-        os.getMixDelay().process (dry);
-        os.getBypassDelay().process (dry);
+        runBlock (os, main, detector, dry);
+
+        for (int c = 0; c < 2; ++c)
+        {
+            mainOut.copyFrom (c, start, main, c, 0, n);
+            dryOut.copyFrom (c, start, dry, c, 0, n);
+        }
+        start += n;
     }
+    return {mainOut, dryOut};
+}
 
-    {
-        AllocationCounter counter;
-        EXPECT_TRUE (os.prepareForBlockLength (200));
-        EXPECT_EQ (counter.count(), 0u);
-    }
+TEST_P (M_OSReprepare, AShorterBlockCarriesEveryStateOn)
+{
+    auto reference = makeOversampler (GetParam(), 512);
+    auto stream = makeOversampler (GetParam(), 512);
+    const auto [expectedMain, expectedDry] = runStream (*reference, {512, 512, 512});
+    const auto [main, dry] = runStream (*stream, {512, 200, 312, 512});
 
-    EXPECT_EQ (os.getSpec().maximumBlockSize, 200u);
-    EXPECT_EQ (os.getLatencySamples(), latency);
+    EXPECT_EQ (stream->getSpec().maximumBlockSize, 512u);
 
-    auto main = testsignals::constant (2, 200, 0.0);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 3 * 512; ++i)
+        {
+            ASSERT_NEAR (main.getSample (c, i), expectedMain.getSample (c, i), 1.0e-12) << c << " " << i;
+            ASSERT_EQ (dry.getSample (c, i), expectedDry.getSample (c, i)) << c << " " << i;
+        }
+}
+
+TEST_P (M_OSReprepare, AShorterBlockAllocatesNothing)
+{
+    auto os = makeOversampler (GetParam(), 512);
+    runStream (*os, {512});
+    auto main = testsignals::constant (2, 200, 0.5);
     auto detector = main;
-    auto dry = testsignals::constant (2, 200, 1.0);
-    auto bypass = dry;
+    auto dry = main;
 
-    {
-        AllocationCounter counter;
-        os.processMainUp (main);
-        os.processDetectorUp (detector);
-        os.processMainDown (main);
-        os.processDetectorDown (detector);
-        os.getMixDelay().process (dry);
-        os.getBypassDelay().process (bypass);
-        EXPECT_EQ (counter.count(), 0u);
-    }
+    AllocationCounter counter;
+    EXPECT_FALSE (os->prepareForBlockLength (200));
+    runBlock (*os, main, detector, dry);
+    EXPECT_EQ (counter.count(), 0u);
+}
+
+TEST_P (M_OSReprepare, ALongerBlockClearsEveryState)
+{
+    auto os = makeOversampler (GetParam(), 512);
+    const int latency = os->getLatencySamples();
+    runStream (*os, {512, 512, 512, 512});
+
+    EXPECT_TRUE (os->prepareForBlockLength (1024));
+    EXPECT_EQ (os->getSpec().maximumBlockSize, 1024u);
+    EXPECT_EQ (os->getLatencySamples(), latency);
+
+    auto main = testsignals::constant (2, 1024, 0.0);
+    auto dry = testsignals::constant (2, 1024, 1.0);
+    auto detector = main;
+    auto bypass = dry;
+    runBlock (*os, main, detector, dry);
+    os->getBypassDelay().process (bypass);
 
     for (int c = 0; c < 2; ++c)
     {
-        EXPECT_EQ (testsignals::peak (main, c, 0, 200), 0.0);
+        EXPECT_EQ (testsignals::peak (main, c, 0, 1024), 0.0);
 
-        for (int i = 0; i < 200; ++i)
+        for (int i = 0; i < 1024; ++i)
         {
             ASSERT_EQ (dry.getSample (c, i), i < latency ? 0.0 : 1.0) << i;
             ASSERT_EQ (bypass.getSample (c, i), i < latency ? 0.0 : 1.0) << i;
@@ -317,12 +369,13 @@ TEST (M_OS, ABlockLongerThanPreparedIsProcessedWhole)
     EXPECT_EQ (os.getSpec().maximumBlockSize, 100u);
 }
 
-TEST (M_OS, AnEmptyBlockKeepsThePreparation)
+TEST (M_OS, AnEmptyOrShorterBlockKeepsThePreparation)
 {
     M_OS os;
     os.prepareOS ({48000.0, 64, 2});
     EXPECT_FALSE (os.prepareForBlockLength (0));
     EXPECT_FALSE (os.prepareForBlockLength (64));
+    EXPECT_FALSE (os.prepareForBlockLength (32));
     EXPECT_EQ (os.getSpec().maximumBlockSize, 64u);
 }
 } // namespace
