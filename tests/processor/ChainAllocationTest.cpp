@@ -12,8 +12,9 @@ struct SteadyStateCase
 };
 
 // Once a block of the prepared size has run, the audio thread allocates
-// nothing: every copy the chain makes goes into a buffer sized at prepare.
-TEST (SteadyState, BlocksOfThePreparedSizeAllocateNothing)
+// nothing, for blocks of that size or shorter: every copy the chain makes
+// goes into a buffer sized at prepare.
+TEST (SteadyState, BlocksUpToThePreparedSizeAllocateNothing)
 {
     const auto mono = juce::AudioChannelSet::mono();
     const auto stereo = juce::AudioChannelSet::stereo();
@@ -51,6 +52,15 @@ TEST (SteadyState, BlocksOfThePreparedSizeAllocateNothing)
                     const AllocationCounter inBlock;
                     host.get().processBlock (block, midi);
                     EXPECT_EQ (inBlock.count(), 0u) << "block " << k;
+                }
+
+                // Hosts may hand shorter blocks at any time.
+                for (const int shorter : {300, 1})
+                {
+                    auto part = host.block (shorter, music, sidechainMusic, 2048);
+                    const AllocationCounter inBlock;
+                    host.get().processBlock (part, midi);
+                    EXPECT_EQ (inBlock.count(), 0u) << "block of " << shorter;
                 }
 
                 const AllocationCounter bypassed;
