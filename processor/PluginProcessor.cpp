@@ -1,5 +1,8 @@
 #include "processor/PluginProcessor.h"
 
+#include "dsp/BufferConversion.h"
+#include "dsp/M_OS.h"
+#include "processor/GlobalOption.h"
 #include "processor/NumberText.h"
 #include "processor/StateBytes.h"
 #include "processor/ValueTexts.h"
@@ -23,6 +26,34 @@ bool isUsableNumber (const juce::var& value)
 
     return value.isDouble() && std::isfinite (static_cast<float> (static_cast<double> (value)));
 }
+
+// A parameter value counts as on when it is not zero (either sign).
+bool isOn (const juce::Atomic<float>& value)
+{
+    return value.get() != 0.0f;
+}
+
+// The first channels of a buffer as a buffer of their own, without copying.
+// Refers to at most the preallocated channel pointers, so it never allocates.
+template <typename Sample>
+juce::AudioBuffer<Sample> firstChannelsOf (juce::AudioBuffer<Sample>& buffer, int numChannels)
+{
+    return juce::AudioBuffer<Sample> (buffer.getArrayOfWritePointers(),
+                                      juce::jlimit (0, buffer.getNumChannels(), numChannels), buffer.getNumSamples());
+}
+
+// Copies the converted block back into the host's, channel by channel: the
+// host's buffer may refer to memory it owns, so it is never resized.
+void copyInto (juce::AudioBuffer<float>& host, const juce::AudioBuffer<float>& converted)
+{
+    host.clear();
+
+    const int numChannels = juce::jmin (host.getNumChannels(), converted.getNumChannels());
+    const int numSamples = juce::jmin (host.getNumSamples(), converted.getNumSamples());
+
+    for (int c = 0; c < numChannels; ++c)
+        host.copyFrom (c, 0, converted, c, 0, numSamples);
+}
 } // namespace
 
 PluginProcessor::PluginProcessor()
@@ -34,10 +65,7 @@ PluginProcessor::PluginProcessor()
 {
     presetUtils.presetsFolder = PMUtils::standardPresetsFolder();
 
-    // TODO(audio-chain): construct the compressor engine, the gain and mix
-    // units, the high-rate low-pass, the level meters and the two
-    // dynamic-equaliser bands; set the engine's channel count from the main
-    // input bus and size the meter ramps from currentSampleRate.
+    engine.setChannelCount (mainBusChannels());
 
     for (const auto& identifier : parameterIDs)
         valueTreeState.addParameterListener (identifier, this);
@@ -53,7 +81,12 @@ PluginProcessor::PluginProcessor()
     setProcessingPrecision (doublePrecision);
 }
 
-PluginProcessor::~PluginProcessor() = default;
+PluginProcessor::~PluginProcessor()
+{
+    // Before the units the callbacks use go.
+    for (const int timer : {changeWatchTimer, idleTimer, meterTimer, gainReductionTimer})
+        stopTimer (timer);
+}
 
 //==============================================================================
 std::function<juce::String (float, int)> PluginProcessor::defaultValueToText()
@@ -143,41 +176,260 @@ void PluginProcessor::prepareToPlay (double sampleRate, int maximumExpectedSampl
 {
     currentSampleRate = sampleRate;
     currentBlockSize = maximumExpectedSamplesPerBlock;
-    mainInputChannels = getBusCount (true) > 0 ? getChannelCountOfBus (true, 0) : 0;
+    mainInputChannels = mainBusChannels();
 
-    // TODO(audio-chain): prepare the units, reset the meters and start their
-    // timer, re-apply every parameter through parameterChanged.
+    const juce::dsp::ProcessSpec spec{sampleRate, (juce::uint32)juce::jmax (0, maximumExpectedSamplesPerBlock),
+                                      (juce::uint32)mainInputChannels.load()};
+
+    engine.prepare (spec);
+
+    highRateLowPass.prepare (spec);
+    for (int channel = 0; channel < MSIIR::numChannels; ++channel)
+        highRateLowPass.setQ (channel, 0.707f);
+    highRateLowPass.updateCoefficients();
+    for (int channel = 0; channel < MSIIR::numChannels; ++channel)
+        highRateLowPass.setFrequency (channel, highRateLowPassFrequency);
+    highRateLowPass.updateCoefficients();
+
+    dryWetMixer.prepare (spec);
+
+    levelMeters.reset (sampleRate, maximumExpectedSamplesPerBlock);
+    startTimer (meterTimer, 50);
+
+    prepareDynamicEqBands (spec);
+    prepareBuffers (maximumExpectedSamplesPerBlock);
+
+    for (const auto& identifier : parameterIDs)
+        if (const auto* value = valueTreeState.getRawParameterValue (identifier))
+            parameterChanged (identifier, value->load());
+
+    if (runsUnderAax())
+        startTimer (gainReductionTimer, 50);
+
+    engine.parameterChanged (SubProcessor::SubProcessorParams::RatioFeel, 1.0f);
+    engine.parameterChanged (SubProcessor::SubProcessorParams::ScHpfFeel, 1.0f);
+}
+
+void PluginProcessor::prepareDynamicEqBands (const juce::dsp::ProcessSpec& spec)
+{
+    struct Settings
+    {
+        Z51& band;
+        float frequency, q, direction, threshold, detectorLowPass;
+    };
+
+    // The first band never gets a ratio, so its compressors keep ratio 1 and
+    // it leaves the signal as it is; the listener gives the second band the
+    // ratio control's.
+    const Settings bands[] = {
+        {dynamicEqFirst, 6012.7f, 10.0f, 1.0f, (float)((double)dynamicEqThreshold * 1.6180339), 20000.0f},
+        {dynamicEqSecond, 130.155f, 1.0f, 0.0f, dynamicEqThreshold, 320.31f},
+    };
+
+    for (const auto& settings : bands)
+    {
+        auto& band = settings.band;
+        band.prepare (spec);
+        band.parameterChanged (Z51::On, 1.0f);
+        band.parameterChanged (Z51::Frequency, settings.frequency);
+        band.parameterChanged (Z51::Q, settings.q);
+        band.parameterChanged (Z51::Gain, 0.0f);
+        band.parameterChanged (Z51::Direction, settings.direction);
+        band.parameterChanged (Z51::Threshold, settings.threshold);
+        band.parameterChanged (Z51::Attack, 24.1f);
+        band.parameterChanged (Z51::Release, 5.3f);
+        band.parameterChanged (Z51::Knee, 0.0f);
+        band.parameterChanged (Z51::DetectorHighPass, 60.0f);
+        band.parameterChanged (Z51::DetectorLowPass, settings.detectorLowPass);
+        band.parameterChanged (Z51::Listen, 0.0f);
+    }
+}
+
+void PluginProcessor::prepareBuffers (int blockSize)
+{
+    const int numSamples = juce::jmax (1, blockSize);
+    const int hostChannels = juce::jmax (1, getTotalNumInputChannels(), getTotalNumOutputChannels());
+    // The detector holds at most as many channels as the main input (a mono
+    // sidechain is spread over them).
+    const int mainChannels = juce::jmax (1, mainInputChannels.load());
+
+    // Sized for the largest case once, so no block up to this size reallocates.
+    hostBlock.setSize (hostChannels, numSamples, false, true, true);
+    hostBlockFloat.setSize (hostChannels, numSamples, false, true, true);
+
+    for (auto* buffer : {&inputCopy, &dryBuffer, &workBuffer, &bandDetector, &sidechainBuffer})
+        buffer->setSize (mainChannels, numSamples, false, true, true);
 }
 
 void PluginProcessor::releaseResources() {}
 
-void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+int PluginProcessor::mainBusChannels() const
 {
-    // TODO(audio-chain): run the chain. For now the main signal passes
-    // unchanged and the sidechain channels come back silent.
-    const auto mainChannels = getBusCount (true) > 0 ? getChannelCountOfBus (true, 0) : 0;
-
-    for (int channel = mainChannels; channel < buffer.getNumChannels(); ++channel)
-        buffer.clear (channel, 0, buffer.getNumSamples());
+    return getBusCount (true) > 0 ? getChannelCountOfBus (true, 0) : 0;
 }
 
-void PluginProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
+int PluginProcessor::sidechainBusChannels() const
 {
-    // TODO(audio-chain): run the chain on the host's buffer.
-    const auto mainChannels = getBusCount (true) > 0 ? getChannelCountOfBus (true, 0) : 0;
-
-    for (int channel = mainChannels; channel < buffer.getNumChannels(); ++channel)
-        buffer.clear (channel, 0, buffer.getNumSamples());
+    return getBusCount (true) > 1 ? getChannelCountOfBus (true, 1) : 0;
 }
 
-void PluginProcessor::processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&)
+//==============================================================================
+void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    // TODO(audio-chain): with oversampling on, delay the main channels by its latency.
+    if (buffer.getNumSamples() < 1)
+        return;
+
+    // Tails fading out pass below the smallest normal single-precision number
+    // on their way to zero: flushed to zero, the host never receives them.
+    const juce::ScopedNoDenormals noDenormals;
+
+    convertFlaotBufferToDouble (buffer, hostBlock);
+    processBlockInDouble (hostBlock, midi);
+    convertDoubleBufferToFloat (hostBlock, hostBlockFloat);
+    copyInto (buffer, hostBlockFloat);
 }
 
-void PluginProcessor::processBlockBypassed (juce::AudioBuffer<double>&, juce::MidiBuffer&)
+void PluginProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
 {
-    // TODO(audio-chain): with oversampling on, delay the main channels by its latency.
+    const juce::ScopedNoDenormals noDenormals;
+
+    if (buffer.getNumSamples() >= 1)
+        processBlockInDouble (buffer, midi);
+}
+
+// Only the main input's channels go through the bypass delay: with a mono main
+// input the next channel is the sidechain's, which must stay as it is.
+void PluginProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    if (buffer.getNumSamples() < 1)
+        return;
+
+    engine.applyPendingChanges();
+
+    if (!isOn (osValue))
+        return; // no latency: the block passes unchanged
+
+    const auto mainChannels = firstChannelsOf (buffer, mainBusChannels());
+    convertFlaotBufferToDouble (mainChannels, hostBlock);
+    engine.getOversampler().getBypassDelay().process (hostBlock);
+    convertDoubleBufferToFloat (hostBlock, hostBlockFloat);
+
+    for (int c = 0; c < mainChannels.getNumChannels(); ++c)
+        buffer.copyFrom (c, 0, hostBlockFloat, c, 0, buffer.getNumSamples());
+}
+
+void PluginProcessor::processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
+{
+    if (buffer.getNumSamples() < 1)
+        return;
+
+    engine.applyPendingChanges();
+
+    if (!isOn (osValue))
+        return;
+
+    auto mainChannels = firstChannelsOf (buffer, mainBusChannels());
+    engine.getOversampler().getBypassDelay().process (mainChannels);
+}
+
+void PluginProcessor::processBlockInDouble (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
+{
+    // An oversampling change waiting from another thread takes effect first,
+    // so the dry and bypass delays below already carry the new latency.
+    engine.applyPendingChanges();
+
+    const int numSamples = buffer.getNumSamples();
+    const int mainChannels = juce::jmin (mainBusChannels(), buffer.getNumChannels());
+    const bool oversampling = isOn (osValue);
+    auto& oversampler = engine.getOversampler();
+
+    // The untouched main input; nothing changes the host's block until the end.
+    inputCopy.setSize (mainChannels, numSamples, false, false, true);
+    inputCopy.clear();
+    for (int c = 0; c < mainChannels; ++c)
+        inputCopy.addFrom (c, 0, buffer, c, 0, numSamples, 1.0);
+
+    selectDetector (buffer, mainChannels);
+    sidechainInputGain.process (sidechainBuffer);
+
+    dryBuffer.makeCopyOf (inputCopy, true);
+    if (oversampling)
+        oversampler.getBypassDelay().process (dryBuffer);
+
+    levelMeters.measure (LevelMeters::Point::input, inputCopy, mainChannels, mainInputChannels.load());
+
+    workBuffer.makeCopyOf (inputCopy, true);
+    mainInputGain.process (workBuffer);
+    runDynamicEqBands();
+
+    // From here the input copy is the mixer's dry signal.
+    if (oversampling)
+        oversampler.getMixDelay().process (inputCopy);
+
+    engine.process (workBuffer, sidechainBuffer);
+    outputGain.process (workBuffer);
+
+    if (currentSampleRate.load() > highRateLowPassAbove)
+        highRateLowPass.process (workBuffer);
+
+    mixDryAndWet(); // the input copy now holds the output
+
+    if (isOn (phaseValue) && !inputCopy.hasBeenCleared())
+        for (int c = 0; c < inputCopy.getNumChannels(); ++c)
+            juce::FloatVectorOperations::negate (inputCopy.getWritePointer (c), inputCopy.getReadPointer (c),
+                                                 inputCopy.getNumSamples());
+
+    // The meters show the processed signal, also while bypassed.
+    levelMeters.measure (LevelMeters::Point::output, inputCopy, mainChannels, mainInputChannels.load());
+
+    const auto& output = isOn (bypassValue) ? dryBuffer : inputCopy;
+
+    buffer.clear();
+    if (!output.hasBeenCleared())
+        for (int c = 0; c < juce::jmin (mainChannels, output.getNumChannels()); ++c)
+            buffer.addFrom (c, 0, output, c, 0, juce::jmin (numSamples, output.getNumSamples()), 1.0);
+}
+
+// The sidechain bus's first channel (in every detector channel) while the
+// sidechain switch is on and the bus has channels; otherwise the main input.
+void PluginProcessor::selectDetector (const juce::AudioBuffer<double>& host, int mainChannels)
+{
+    const int numSamples = host.getNumSamples();
+    const int sidechainChannels = juce::jmin (sidechainBusChannels(), host.getNumChannels() - mainChannels);
+
+    if (sidechainChannels < 1 || !isOn (scValue))
+    {
+        sidechainBuffer.makeCopyOf (inputCopy, true);
+        return;
+    }
+
+    const int taken = sidechainChannels <= mainChannels ? 1 : mainChannels;
+    const bool spread = taken == 1 && mainChannels > 1;
+
+    sidechainBuffer.setSize (spread ? mainChannels : taken, numSamples, false, false, true);
+    sidechainBuffer.clear();
+
+    for (int j = 0; j < taken; ++j)
+        sidechainBuffer.addFrom (j, 0, host, mainChannels + j, 0, numSamples, 1.0);
+
+    if (spread)
+        for (int c = 1; c < mainChannels; ++c)
+            sidechainBuffer.copyFrom (c, 0, sidechainBuffer, 0, 0, numSamples);
+}
+
+// Each band is keyed by the main signal as it enters that band.
+void PluginProcessor::runDynamicEqBands()
+{
+    for (auto* band : {&dynamicEqFirst, &dynamicEqSecond})
+    {
+        bandDetector.makeCopyOf (workBuffer, true);
+        band->processDetectorInPlace (workBuffer, bandDetector);
+    }
+}
+
+void PluginProcessor::mixDryAndWet()
+{
+    inputCopy.makeCopyOf (dryWetMixer.process (workBuffer, inputCopy), true);
 }
 
 bool PluginProcessor::supportsDoublePrecisionProcessing() const
@@ -350,46 +602,163 @@ juce::var PluginProcessor::getEXTRAState (const juce::String& key, const juce::S
 }
 
 //==============================================================================
-void PluginProcessor::parameterChanged (const juce::String& parameterID, float newValue)
+float PluginProcessor::timingFactorFor (float control)
 {
-    // TODO(audio-chain): raise redDotPending while timer 0 runs; after each
-    // store below, hand the derived value to the units as noted.
-
-    if (parameterID == pBypassBtn)
-        bypassValue = newValue;
-    else if (parameterID == pPhaseBtn)
-        phaseValue = newValue;
-    else if (parameterID == pOSBtn)
-        osValue = newValue; // then: engine oversampling switch, latency report
-    else if (parameterID == pOSTypeSldr)
-        osTypeValue = newValue; // then: engine oversampling type, latency report
-    else if (parameterID == pAttackSldr)
-        attackValue = newValue; // then: engine attack factor
-    else if (parameterID == pRatioSldr)
-        ratioValue = newValue; // then: engine ratio, knee and tau; second band's ratio
-    else if (parameterID == pReleaseSldr)
-        releaseValue = newValue; // then: engine release factor
-    else if (parameterID == pInSldr)
-        inValue = newValue; // then: input gain targets
-    else if (parameterID == pOutSldr)
-        outValue = newValue; // then: output gain target
-    else if (parameterID == pMixSldr)
-        mixValue = newValue; // then: mixer proportion
-    else if (parameterID == pScHpfFreq)
-        scHpfValue = newValue; // then: engine sidechain high-pass
-    else if (parameterID == pSCBtn)
-        scValue = newValue; // then: engine sidechain switch
-    else if (parameterID == pSubBtn)
-        subValue = newValue; // then: engine sub switch
-    else if (parameterID == pHammerBtn)
-        hammerValue = newValue; // then: engine hammer switch
+    return (control + 100.0f) * 1.95f / 200.0f + 0.05f;
 }
 
-void PluginProcessor::timerCallback (int)
+double PluginProcessor::gainFor (float decibels)
 {
-    // Timer 4 has no action.
-    // TODO(audio-chain): timers 0 (change watch), 5 (meter ramps) and 10
-    // (gain-reduction parameter under AAX).
+    return decibels > -100.0f ? (double)std::pow (10.0f, decibels * 0.05f) : 0.0;
+}
+
+double PluginProcessor::wetProportionFor (float mix, bool mixControlEnabled)
+{
+    const float proportion = mixControlEnabled ? 1.0f - mix / 100.0f : 1.0f;
+    return (double)juce::jlimit (0.0f, 1.0f, proportion);
+}
+
+float PluginProcessor::gainReductionParameterFor (double reductionDb)
+{
+    const double limited = juce::jmin (reductionDb, 35.0);
+    const double normalised = juce::jlimit (0.0, 1.0, limited > 0.0 ? limited / 35.0 : 0.0);
+    return std::pow ((float)normalised, 0.43f);
+}
+
+void PluginProcessor::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    using Engine = SubProcessor::SubProcessorParams;
+
+    // The change watch runs while the preset browser wants to hear of changes.
+    if (isTimerRunning (changeWatchTimer))
+        redDotPending = true;
+
+    if (parameterID == pBypassBtn)
+    {
+        bypassValue = newValue;
+    }
+    else if (parameterID == pPhaseBtn)
+    {
+        phaseValue = newValue;
+    }
+    else if (parameterID == pOSBtn)
+    {
+        osValue = newValue;
+        engine.parameterChanged (Engine::OversamplingOn, newValue);
+        reportLatency();
+    }
+    else if (parameterID == pOSTypeSldr)
+    {
+        osTypeValue = newValue;
+        engine.parameterChanged (Engine::OversamplingType, newValue);
+        reportLatency();
+    }
+    else if (parameterID == pAttackSldr)
+    {
+        attackValue = newValue;
+        engine.parameterChanged (Engine::AttackFactor, timingFactorFor (newValue));
+    }
+    else if (parameterID == pRatioSldr)
+    {
+        ratioValue = newValue;
+        engine.parameterChanged (Engine::RatioIndex, newValue);
+        dynamicEqSecond.parameterChanged (Z51::Ratio, Globals::ratioPointsArray[(int)newValue]);
+        engine.parameterChanged (Engine::RatioKnee, newValue);
+        engine.parameterChanged (Engine::TauFactor, newValue * 10.0f / 6.0f);
+    }
+    else if (parameterID == pReleaseSldr)
+    {
+        releaseValue = newValue;
+        engine.parameterChanged (Engine::ReleaseFactor, timingFactorFor (newValue));
+    }
+    else if (parameterID == pInSldr)
+    {
+        inValue = newValue;
+        mainInputGain.setTargetGain (gainFor (newValue));
+        sidechainInputGain.setTargetGain (gainFor (newValue));
+    }
+    else if (parameterID == pOutSldr)
+    {
+        outValue = newValue;
+        outputGain.setTargetGain (gainFor (newValue));
+    }
+    else if (parameterID == pMixSldr)
+    {
+        mixValue = newValue;
+        dryWetMixer.setWetProportion (wetProportionFor (newValue, mixControlEnabled.load() != 0));
+    }
+    else if (parameterID == pScHpfFreq)
+    {
+        scHpfValue = newValue;
+        engine.parameterChanged (Engine::ScHpf, newValue);
+    }
+    else if (parameterID == pSCBtn)
+    {
+        scValue = newValue;
+        engine.parameterChanged (Engine::SidechainOn, newValue);
+    }
+    else if (parameterID == pSubBtn)
+    {
+        subValue = newValue;
+        engine.parameterChanged (Engine::SubOn, newValue);
+    }
+    else if (parameterID == pHammerBtn)
+    {
+        hammerValue = newValue;
+        engine.parameterChanged (Engine::Hammer, newValue);
+    }
+}
+
+// The host hears of a latency only when it changes.
+void PluginProcessor::reportLatency()
+{
+    const int latency = isOn (osValue) ? (int)(0.0f + engine.getLatency()) : 0;
+
+    if (latency != getLatencySamples())
+        setLatencySamples (latency);
+}
+
+void PluginProcessor::timerCallback (int timerID)
+{
+    if (timerID == changeWatchTimer)
+    {
+        if (redDotPending.exchange (false))
+        {
+            setEXTRAState (1, Globals::pRedDotState, Globals::pEXTRATree);
+            redDotVisible = true;
+        }
+    }
+    else if (timerID == meterTimer)
+    {
+        levelMeters.advance (currentSampleRate.load());
+    }
+    else if (timerID == gainReductionTimer)
+    {
+        publishGainReduction();
+    }
+}
+
+void PluginProcessor::publishGainReduction()
+{
+    auto* parameter = valueTreeState.getParameter (pGRMeter);
+    if (parameter == nullptr)
+        return;
+
+    const float value = gainReductionParameterFor (engine.getGrMean());
+    parameter->setValue (value);
+    parameter->sendValueChangedMessageToListeners (value);
+}
+
+//==============================================================================
+void PluginProcessor::setGlobalOption (const juce::var& value, const juce::String& key, const juce::String& tag,
+                                       const juce::var& valueIfNew)
+{
+    GlobalOption::write (presetUtils, value, key, tag, valueIfNew);
+}
+
+juce::var PluginProcessor::getGlobalOption (const juce::String& key, const juce::String& tag)
+{
+    return GlobalOption::read (presetUtils, key, tag);
 }
 
 //==============================================================================

@@ -5,7 +5,13 @@
 #include <atomic>
 #include <functional>
 
+#include "dsp/MSIIR.h"
+#include "dsp/MasterGain.h"
+#include "dsp/MixUtil.h"
+#include "dsp/SubProcessor.h"
+#include "dsp/Z51.h"
 #include "processor/Globals.h"
+#include "processor/LevelMeters.h"
 #include "processor/PMUtils.h"
 
 // The plug-in's audio processor, one per instance.
@@ -13,7 +19,12 @@
 // Threads: the parameter value members are atomics, written by
 // parameterChanged on whichever thread changes a parameter and read by the
 // audio thread once per block. Members marked "message thread" are read and
-// written directly by the editor side without a lock.
+// written directly by the editor side without a lock. The units take their
+// settings through atomics of their own (gain targets, the mixer's wet
+// proportion, filter settings, the engine's slots); an oversampling change is
+// applied by the engine at the start of the next block. Every buffer the chain
+// uses is sized at prepare, so a block no longer than the prepared one
+// allocates nothing.
 class PluginProcessor : public juce::AudioProcessor,
                         public juce::AudioProcessorValueTreeState::Listener,
                         public juce::MultiTimer
@@ -55,8 +66,33 @@ public:
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
+    // Stores the value and hands what it derives to the units; any thread.
     void parameterChanged (const juce::String& parameterID, float newValue) override;
+    // 0: change watch (started by the preset browser); 5: meter ramps; 10:
+    // gain reduction into its parameter (AAX only). Message thread.
     void timerCallback (int timerID) override;
+
+    // The chain on a double-precision block holding the main input's channels
+    // and then the sidechain's; the main output replaces the main channels and
+    // the sidechain channels come back silent. Audio thread.
+    void processBlockInDouble (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi);
+
+    // The global option: a settings entry kept in every preset file at the top
+    // of the presets folder. Writing sets it in every file whose state holds an
+    // entry of the given tag (adding it where missing); files that cannot be
+    // read or parsed are left alone, and every file is replaced whole. Reading
+    // takes it from the first preset file: its value as text, "InvalidTree"
+    // when that file holds no such entry or no state of ours, -1 when it is
+    // empty or unreadable. Message thread.
+    void setGlobalOption (const juce::var& value, const juce::String& key, const juce::String& tag,
+                          const juce::var& valueIfNew);
+    juce::var getGlobalOption (const juce::String& key, const juce::String& tag);
+
+    // What the listener derives from a control value, in single precision.
+    static float timingFactorFor (float control); // attack/release -100..100 -> 0.05..2.0
+    static double gainFor (float decibels);       // 0 at -100 dB or below
+    static double wetProportionFor (float mix, bool mixControlEnabled);
+    static float gainReductionParameterFor (double reductionDb); // 0..35 dB -> 0..1, curved
 
     // Settings entries (children of the given type under the state's root).
     // Writes the value into every entry whose key matches ignoring case, or
@@ -122,9 +158,15 @@ public:
     std::atomic<int> mainInputChannels{2}; // read by the editor's meter sources
     juce::AudioBuffer<double> workBuffer;  // audio thread
 
-    // TODO(audio-chain): the signal-processing units, in this order: engine,
-    // main and sidechain input gains, output gain, dry/wet mixer, high-rate
-    // low-pass, level meter state, dynamicEqSecond, dynamicEqFirst.
+    SubProcessor engine;
+    MasterGain mainInputGain;
+    MasterGain sidechainInputGain; // the input gain on the detector signal
+    MasterGain outputGain;
+    DSPMixer dryWetMixer;
+    MSIIR highRateLowPass{MSIIR::LowPass}; // above 48 kHz only
+    LevelMeters levelMeters{currentSampleRate.load()};
+    Z51 dynamicEqSecond; // run after dynamicEqFirst
+    Z51 dynamicEqFirst;
 
     juce::AudioBuffer<double> sidechainBuffer; // audio thread
 
@@ -135,7 +177,32 @@ public:
 
     int currentTheme = 0; // message thread; the main panel sets it before reading it
 
+    static constexpr int changeWatchTimer = 0;
+    static constexpr int idleTimer = 4;
+    static constexpr int meterTimer = 5;
+    static constexpr int gainReductionTimer = 10;
+    static constexpr double highRateLowPassAbove = 48000.0; // Hz
+    static constexpr float highRateLowPassFrequency = 31100.0f;
+
 private:
+    int mainBusChannels() const;
+    int sidechainBusChannels() const;
+    void reportLatency();
+    void prepareBuffers (int blockSize);
+    void prepareDynamicEqBands (const juce::dsp::ProcessSpec& spec);
+    void selectDetector (const juce::AudioBuffer<double>& host, int mainChannels);
+    void runDynamicEqBands();
+    void mixDryAndWet();
+    void publishGainReduction();
+
+    // Preallocated per-block buffers (audio thread): the double copy of a
+    // single-precision host block and its way back, the untouched main input
+    // (later the output), and the dynamic bands' detector copy.
+    juce::AudioBuffer<double> hostBlock;
+    juce::AudioBuffer<float> hostBlockFloat;
+    juce::AudioBuffer<double> inputCopy;
+    juce::AudioBuffer<double> bandDetector;
+
     static std::function<juce::String (float, int)> defaultValueToText();
     static std::function<float (const juce::String&)> defaultTextToValue();
 

@@ -1,38 +1,10 @@
 #include "support/ProcessorTesting.h"
 
-#include <csignal>
-#include <sys/resource.h>
-
 using namespace testing_support;
 
 namespace
 {
 const juce::String defaultName = "Default" + Globals::PresetExtention;
-
-// Limits the size of any file this process writes, so writes beyond it fail
-// part-way (as on a full disk), whoever runs the test.
-class ScopedFileSizeLimit
-{
-public:
-    explicit ScopedFileSizeLimit (rlim_t bytes)
-    {
-        getrlimit (RLIMIT_FSIZE, &previous);
-        previousHandler = std::signal (SIGXFSZ, SIG_IGN);
-        rlimit limit = previous;
-        limit.rlim_cur = bytes;
-        setrlimit (RLIMIT_FSIZE, &limit);
-    }
-
-    ~ScopedFileSizeLimit()
-    {
-        setrlimit (RLIMIT_FSIZE, &previous);
-        std::signal (SIGXFSZ, previousHandler);
-    }
-
-private:
-    rlimit previous{};
-    void (*previousHandler) (int) = nullptr;
-};
 
 juce::MemoryBlock stateWithAttack (float attack)
 {

@@ -3,12 +3,23 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <sys/resource.h>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "processor/PluginProcessor.h"
+
+namespace juce
+{
+// Shows a var's text and kind in test failures.
+inline void PrintTo (const var& value, std::ostream* os)
+{
+    *os << '"' << value.toString() << '"' << (value.isString() ? " (text)" : value.isInt() ? " (int)" : "");
+}
+} // namespace juce
 
 // Helpers shared by the processor tests.
 namespace testing_support
@@ -78,6 +89,31 @@ public:
 private:
     TemporaryFolder root;
     ScopedEnvironment environment;
+};
+
+// Limits the size of any file this process writes, so writes beyond it fail
+// part-way (as on a full disk), whoever runs the test.
+class ScopedFileSizeLimit
+{
+public:
+    explicit ScopedFileSizeLimit (rlim_t bytes)
+    {
+        getrlimit (RLIMIT_FSIZE, &previous);
+        previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+        rlimit limit = previous;
+        limit.rlim_cur = bytes;
+        setrlimit (RLIMIT_FSIZE, &limit);
+    }
+
+    ~ScopedFileSizeLimit()
+    {
+        setrlimit (RLIMIT_FSIZE, &previous);
+        std::signal (SIGXFSZ, previousHandler);
+    }
+
+private:
+    rlimit previous{};
+    void (*previousHandler) (int) = nullptr;
 };
 
 // Creates processors as a plug-in client of the given kind does.
