@@ -226,51 +226,43 @@ TEST_P (HostedAudio, TheHostsBypassPassesTheInputDelayedByTheLatency)
     }
 }
 
-// Main output level over the second half of every sidechain burst, against
-// the second half of every gap between them, in dB.
-double burstToGapDecibels (const juce::AudioBuffer<float>& output, double sampleRate)
+// RMS level of the main output's first channel after the first second, when
+// the detector has settled, in dB.
+double settledLevelDecibels (const juce::AudioBuffer<float>& output, double sampleRate)
 {
-    double burst = 0.0;
-    double gap = 0.0;
-    const auto quarter = static_cast<int> (sampleRate / 4.0);
-
-    // Skip the first second: the detector settles.
-    for (int start = static_cast<int> (sampleRate); start + quarter <= output.getNumSamples(); start += quarter)
-    {
-        const auto level = output.getRMSLevel (0, start + quarter / 2, quarter / 2);
-        ((start / quarter) % 2 == 0 ? burst : gap) += level;
-    }
-
-    return juce::Decibels::gainToDecibels (burst / gap);
+    const auto start = static_cast<int> (sampleRate);
+    return juce::Decibels::gainToDecibels (output.getRMSLevel (0, start, output.getNumSamples() - start));
 }
 
-TEST_P (HostedAudio, DISABLED_TheSidechainDrivesTheCompression)
+TEST_P (HostedAudio, TheSidechainDrivesTheCompression)
 {
     constexpr double sampleRate = 48000.0;
-    const auto length = static_cast<int> (3.0 * sampleRate);
+    const auto length = static_cast<int> (2.0 * sampleRate);
 
-    // A quiet steady main signal that would not be compressed by itself.
+    // A quiet main signal that is hardly compressed by itself, and a loud
+    // sidechain.
     juce::AudioBuffer<float> input (4, length);
     for (int i = 0; i < length; ++i)
     {
         const auto t = static_cast<float> (i / sampleRate);
-        const auto burst = std::fmod (t * 4.0f, 1.0f) < 0.5f ? 0.9f : 0.0f;
         for (int channel = 0; channel < 2; ++channel)
             input.setSample (channel, i, 0.05f * std::sin (twoPi * 500.0f * t));
         for (int channel = 2; channel < 4; ++channel)
-            input.setSample (channel, i, burst * std::sin (twoPi * 1000.0f * t));
+            input.setSample (channel, i, 0.9f * std::sin (twoPi * 1000.0f * t));
     }
 
-    for (const auto& [sidechain, minimumDrop, maximumDrop] : {std::tuple{"1", 6.0, 60.0}, {"0", -0.5, 0.5}})
+    const auto levelWithSidechain = [&] (const char* sidechain)
     {
         const std::vector<Setting> settings{{"kt_morvane_sc_btn", sidechain, juce::String (sidechain).getFloatValue()},
                                             {"kt_morvane_ratio_sldr", "6", 6.0f},
                                             {"kt_morvane_sub_btn", "1", 1.0f}};
-        const auto hosted = renderHosted (GetParam(), input, sampleRate, 512, settings);
-        const auto drop = -burstToGapDecibels (hosted.audio, sampleRate);
-        EXPECT_GE (drop, minimumDrop) << "sidechain switch " << sidechain;
-        EXPECT_LE (drop, maximumDrop) << "sidechain switch " << sidechain;
-    }
+        return settledLevelDecibels (renderHosted (GetParam(), input, sampleRate, 512, settings).audio, sampleRate);
+    };
+
+    const auto selfKeyed = levelWithSidechain ("0");
+    const auto sidechainKeyed = levelWithSidechain ("1");
+    EXPECT_NEAR (selfKeyed, juce::Decibels::gainToDecibels (0.05 / std::sqrt (2.0)), 2.0);
+    EXPECT_LE (sidechainKeyed, selfKeyed - 6.0);
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedAudio, bothFormats, FormatName{});

@@ -31,7 +31,7 @@ TEST_P (HostedLatency, IsZeroWithOversamplingOff)
             EXPECT_EQ (latencyWith (sampleRate, "0", type), 0) << sampleRate << " Hz, type " << type;
 }
 
-TEST_P (HostedLatency, DISABLED_FollowsTheOversamplingTypeAndSampleRate)
+TEST_P (HostedLatency, FollowsTheOversamplingTypeAndSampleRate)
 {
     const std::tuple<const char*, double, int> cases[] = {
         {"0", 44100.0, 20}, {"0", 96000.0, 20}, {"1", 44100.0, 49}, {"1", 96000.0, 49},
@@ -42,7 +42,7 @@ TEST_P (HostedLatency, DISABLED_FollowsTheOversamplingTypeAndSampleRate)
         EXPECT_EQ (latencyWith (sampleRate, "1", type), latency) << sampleRate << " Hz, type " << type;
 }
 
-TEST_P (HostedLatency, DISABLED_FallsBackToZeroWhenOversamplingIsSwitchedOffAgain)
+TEST_P (HostedLatency, FallsBackToZeroWhenOversamplingIsSwitchedOffAgain)
 {
     auto plugin = loadPlugin (GetParam(), 48000.0, 512);
     ASSERT_NE (plugin, nullptr);
