@@ -98,7 +98,7 @@ public:
     int getScHpfEnabled() const noexcept { return scHpfEnabled.load (std::memory_order_relaxed); }
 
     // The stereo link and the second crest-factor step need two channels;
-    // prepare() sets this from its specification.
+    // prepare() sets this from the channel count it is given.
     void setChannelCount (int numChannels) noexcept { channelCount.store (numChannels, std::memory_order_relaxed); }
     int getChannelCount() const noexcept { return channelCount.load (std::memory_order_relaxed); }
 
@@ -222,7 +222,7 @@ private:
     std::atomic<std::uint32_t> oversamplingRequests { 0 };
     std::uint32_t appliedOversamplingRequests = 0;
     // The engine state the audio thread runs with: the switch slot as of the
-    // last re-preparation and the specification it prepared.
+    // last re-preparation and the sample rate, block and channels it prepared.
     bool oversamplingSlotOn = false;
     juce::dsp::ProcessSpec engineSpec { 44100.0, 512, 2 };
 
