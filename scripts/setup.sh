@@ -7,11 +7,9 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   juce-modules-source
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
-  xvfb xauth fonts-inter
+  xvfb xauth
   libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
   libfreetype-dev libfontconfig1-dev libasound2-dev libgl-dev
-  libcurl4-openssl-dev libgtk-3-dev libwebkit2gtk-4.0-dev
 )
 
 missing=()
