@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test, then fuzzes the state restore under
-# the sanitizers. Installs what it needs first. The host-level tests load the
+# the address sanitizer and runs the DSP and processor tests under the thread
+# sanitizer. Installs what it needs first. The host-level tests load the
 # built VST3 and LV2 plug-ins as a host would; the editor test brings up a
 # virtual display of its own when there is none.
 set -euo pipefail
@@ -25,21 +26,12 @@ cmake --build build-asan -j "$jobs" --target morvane_state_fuzz
 UBSAN_OPTIONS=print_stacktrace=1 MORVANE_FUZZ_SECONDS="${MORVANE_FUZZ_SECONDS:-60}" \
     ctest --test-dir build-asan -L fuzz --output-on-failure
 
-# Builds the DSP tests with one sanitizer (address or thread) in a build
-# directory of their own and runs the tests whose names match a ctest
-# regular expression. Any report fails the run.
-run_sanitizer() {
-    local sanitizer=$1 filter=$2
-    local dir="build-${sanitizer:0:1}san-dsp"
-
-    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORVANE_SANITIZER="$sanitizer" \
-        -DMORVANE_BUILD_PLUGIN=OFF -DMORVANE_BUILD_BENCHMARKS=OFF >/dev/null
-    cmake --build "$dir" -j "$jobs" --target morvane_dsp_tests
-    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-        UBSAN_OPTIONS=print_stacktrace=1 \
-        ctest --test-dir "$dir" -R "$filter" --output-on-failure
-}
-
-# The compressor engine takes parameter and oversampling changes from other
-# threads while blocks run.
-run_sanitizer thread 'SubProcessorThreads'
+# Thread checks: the compressor engine and the processor take parameter,
+# oversampling and state changes and meter reads on other threads while
+# blocks run. Any report fails the run.
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORVANE_SANITIZER=thread \
+    -DMORVANE_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build build-tsan -j "$jobs" --target morvane_dsp_tests morvane_processor_tests
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
+build-tsan/tests/morvane_dsp_tests
+build-tsan/tests/morvane_processor_tests
