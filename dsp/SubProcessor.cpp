@@ -48,34 +48,6 @@ Block channelsAndSamples (juce::AudioBuffer<double>& buffer, size_t numChannels,
     return Block (buffer).getSubsetChannelBlock (0, numChannels).getSubBlock (0, numSamples);
 }
 
-struct ColourSetup
-{
-    int mode;
-    float cutoff;
-    float q;
-    float amount;
-    float depth;
-    int interval;
-};
-
-constexpr ColourSetup highPassColour { ZOV5500<double>::highPassMode, 22.99f, 0.575f, 1.0f, 0.1f, 60 };
-constexpr ColourSetup textureColour { ZOV5500<double>::bandBoostMode, 18.0f, 1.41f, 1.377f, 1.6f, 30 };
-
-void setUpColourStage (ZOV5500<double>& stage, const ColourSetup& setup, const juce::dsp::ProcessSpec& spec)
-{
-    stage.setMode (setup.mode);
-    stage.prepare (spec);
-    stage.setCutoff ((double) setup.cutoff);
-    stage.setQ ((double) setup.q);
-    stage.updateCoefficients();
-    stage.setAmount ((double) setup.amount);
-    stage.timerCallback (ZOV5500<double>::getTimerId());
-    stage.setDepth ((double) setup.depth);
-    stage.timerCallback (ZOV5500<double>::getTimerId());
-    stage.setInterval (setup.interval);
-    stage.timerCallback (ZOV5500<double>::getTimerId());
-    stage.restartTimer();
-}
 } // namespace
 
 //==============================================================================
@@ -341,8 +313,8 @@ void SubProcessor::prepare (const juce::dsp::ProcessSpec& spec)
 
 void SubProcessor::prepareColourStages (const juce::dsp::ProcessSpec& spec)
 {
-    setUpColourStage (highPassStage, highPassColour, spec);
-    setUpColourStage (textureStage, textureColour, spec);
+    highPassStage.setUp (highPassColour, spec);
+    textureStage.setUp (textureColour, spec);
 }
 
 // Everything that runs at the engine's rate; the ratio, knee, threshold,

@@ -70,6 +70,10 @@ public:
     static constexpr float linkAmount = 100.0f;
     static constexpr double grStart = -50.0;
 
+    // The two colour stages, "TXHP" then "TXTR" in the signal's order of set-up.
+    static constexpr ZOV5500<double>::Setup highPassColour { ZOV5500<double>::highPassMode, 22.99f, 0.575f, 1.0f, 0.1f, 60 };
+    static constexpr ZOV5500<double>::Setup textureColour { ZOV5500<double>::bandBoostMode, 18.0f, 1.41f, 1.377f, 1.6f, 30 };
+
     SubProcessor();
     ~SubProcessor() override;
 

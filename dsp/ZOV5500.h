@@ -64,6 +64,36 @@ public:
     // Starts (or restarts) the drift timer with the interval.
     void restartTimer() { startTimer (timerId, interval.load (std::memory_order_relaxed)); }
 
+    // An owner's whole set-up; the constants are single precision, widened.
+    struct Setup
+    {
+        int mode;
+        float cutoff;
+        float q;
+        float amount;
+        float depth;
+        int interval;
+    };
+
+    // Mode, prepare, corner and Q, then amount, depth and interval, each
+    // followed by a fresh draw so the first one already uses them; then the
+    // timer restarts with the interval.
+    void setUp (const Setup& setup, const juce::dsp::ProcessSpec& spec)
+    {
+        setMode (setup.mode);
+        prepare (spec);
+        setCutoff ((double) setup.cutoff);
+        setQ ((double) setup.q);
+        updateCoefficients();
+        setAmount ((double) setup.amount);
+        timerCallback (timerId);
+        setDepth ((double) setup.depth);
+        timerCallback (timerId);
+        setInterval (setup.interval);
+        timerCallback (timerId);
+        restartTimer();
+    }
+
     SampleType processSample (int channel, SampleType x)
     {
         if (!juce::isPositiveAndBelow (channel, (int)s1.size()))

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <thread>
 
+#include "dsp/SubProcessor.h"
 #include "dsp/ZOV5500.h"
 #include "support/TestSignals.h"
 
@@ -11,36 +12,19 @@ namespace
 {
 using Stage = ZOV5500<double>;
 
-// The compressor engine's set-up of its two stages; its constants are single
-// precision, widened.
+// The compressor engine's set-up of its two stages.
 struct StageSetup
 {
     const char* name;
-    int mode;
-    float cutoff;
-    float q;
-    float amount;
-    float depth;
-    int interval;
+    Stage::Setup values;
 };
 
-constexpr StageSetup txhp{"TXHP", Stage::highPassMode, 22.99f, 0.575f, 1.0f, 0.1f, 60};
-constexpr StageSetup txtr{"TXTR", Stage::bandBoostMode, 18.0f, 1.41f, 1.377f, 1.6f, 30};
+constexpr StageSetup txhp{"TXHP", SubProcessor::highPassColour};
+constexpr StageSetup txtr{"TXTR", SubProcessor::textureColour};
 
 void setUp (Stage& stage, const StageSetup& setup, const juce::dsp::ProcessSpec& spec)
 {
-    stage.setMode (setup.mode);
-    stage.prepare (spec);
-    stage.setCutoff (setup.cutoff);
-    stage.setQ (setup.q);
-    stage.updateCoefficients();
-    stage.setAmount (setup.amount);
-    stage.timerCallback (Stage::getTimerId());
-    stage.setDepth (setup.depth);
-    stage.timerCallback (Stage::getTimerId());
-    stage.setInterval (setup.interval);
-    stage.timerCallback (Stage::getTimerId());
-    stage.restartTimer();
+    stage.setUp (setup.values, spec);
 }
 
 constexpr juce::dsp::ProcessSpec stereo48k{48000.0, 512, 2};
@@ -67,8 +51,8 @@ TEST_P (ColourDrift, StaysInItsRangeAndCoversIt)
     Stage stage (param.setup.name);
     setUp (stage, param.setup, stereo48k);
 
-    const double amount = (double)param.setup.amount;
-    const double top = amount * (1.0 + (double)param.setup.depth * 0.01);
+    const double amount = (double)param.setup.values.amount;
+    const double top = amount * (1.0 + (double)param.setup.values.depth * 0.01);
     double lowest = stage.getDriftLevel();
     double highest = lowest;
 
@@ -223,8 +207,8 @@ TEST (ColourStage, ItsTimerDrawsOnTheMessageThreadWhileAudioRuns)
     stage.setAmount (5.0);
     stage.setDepth (0.0);
     stage.timerCallback (Stage::getTimerId());
-    stage.setAmount (txtr.amount);
-    stage.setDepth (txtr.depth);
+    stage.setAmount (txtr.values.amount);
+    stage.setDepth (txtr.values.depth);
     stage.setInterval (5);
     stage.restartTimer();
 
@@ -240,7 +224,7 @@ TEST (ColourStage, ItsTimerDrawsOnTheMessageThreadWhileAudioRuns)
     done = true;
     audio.join();
 
-    EXPECT_GE (stage.getDriftLevel(), (double)txtr.amount);
+    EXPECT_GE (stage.getDriftLevel(), (double)txtr.values.amount);
     EXPECT_LT (stage.getDriftLevel(), 1.4);
     EXPECT_EQ (stage.getInterval(), 5);
 }
