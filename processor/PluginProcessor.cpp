@@ -534,11 +534,17 @@ void PluginProcessor::keepCurrentValuesOfMissingParameters (juce::ValueTree& sta
 
     for (int index = state.getNumChildren(); --index >= 0;)
     {
-        const auto child = state.getChild (index);
+        auto child = state.getChild (index);
 
-        if (parameterIDs.contains (identifierOf (child)) && child.hasProperty (valueProperty) &&
-            !isUsableNumber (child[valueProperty]))
+        if (!parameterIDs.contains (identifierOf (child)) || !child.hasProperty (valueProperty))
+            continue;
+
+        const auto value = child[valueProperty];
+
+        if (!isUsableNumber (value))
             state.removeChild (index, nullptr);
+        else if (value.isString()) // the framework's own reader overflows on long exponents
+            child.setProperty (valueProperty, NumberText::leading (value.toString()), nullptr);
     }
 
     // It would give a parameter without any child its default.

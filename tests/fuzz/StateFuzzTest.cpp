@@ -69,6 +69,8 @@ const std::vector<std::string> hostileTokens = {
     "-inf",
     "1e39",
     "e4699999999",
+    "e-4699999999",
+    "e+0000000000000001",
     "-0",
     "1e-45",
     "   ",
@@ -232,6 +234,25 @@ void expectUsableParameters (PluginProcessor& processor)
 std::string textOf (const juce::MemoryBlock& bytes)
 {
     return xmlTextOf (bytes).toStdString();
+}
+
+// Exponents too long for an int, in values that are otherwise plain numbers:
+// built with the undefined-behaviour checks, a reader that overflows fails here
+// whatever the seed.
+TEST (StateFuzz, LongExponentsAreReadWithoutOverflow)
+{
+    FreshSharedDocuments documents;
+    PluginProcessor processor;
+
+    for (const auto* value : {"1e-4699999999", "-1.25e+0000000000001", "1e4699999999", "5e-99999999999999999999"})
+    {
+        for (const auto* tag : {"PARAM", "EXTRA"})
+        {
+            restore (processor, stateBytes ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <MRVN><" + juce::String (tag) +
+                                            " id=\"" + pAttackSldr + "\" value=\"" + value + "\"/></MRVN>"));
+            expectUsableParameters (processor);
+        }
+    }
 }
 
 TEST (StateFuzz, AnyBytesLeaveAUsableStateOrNoChange)

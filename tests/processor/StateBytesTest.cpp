@@ -132,6 +132,8 @@ TEST_F (StateBytesTest, RestoredParameterValuesThatAreNotNumbersKeepTheCurrentVa
         {"value=\"1e4699999999\"", 37.5f},
         {"value=\" -12.5 \"", -12.5f},
         {"value=\"1e1\"", 10.0f},
+        {"value=\"1e-4699999999\"", 0.0f},
+        {"value=\"-1.25e+0000000000001\"", -12.5f},
         {"value=\"200\"", 100.0f},
         {"", 0.0f},
     };
