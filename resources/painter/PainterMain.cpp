@@ -13,7 +13,7 @@ namespace
 std::vector<StripDrawing> catalogue()
 {
     std::vector<StripDrawing> all;
-    for (auto&& part : {buttonStrips()})
+    for (auto&& part : {buttonStrips(), sliderStrips(), meterStrips()})
         all.insert (all.end(), part.begin(), part.end());
     return all;
 }

@@ -19,3 +19,5 @@ struct StripDrawing
 
 // The pictures of each kind of control, one function per source file.
 std::vector<StripDrawing> buttonStrips();
+std::vector<StripDrawing> sliderStrips();
+std::vector<StripDrawing> meterStrips();

@@ -1,0 +1,2 @@
+# Knob and selector strips (drawn in painter/SliderStrips.cpp).
+list(APPEND MORVANE_IMAGE_NAMES)
