@@ -153,10 +153,8 @@ void ButtonLAF::drawPill (juce::Graphics& g, juce::ToggleButton& button) const
     g.fillRoundedRectangle (0.0f, 0.0f, pillSize.x, pillSize.y, 0.3f * pillSize.y);
 
     g.setColour (button.isEnabled() ? juce::Colours::black : juce::Colours::black.withAlpha (juce::uint8 (0x66)));
-    const juce::Rectangle<int> textArea (static_cast<int> (0.025f * pillSize.x),
-                                         0,
-                                         static_cast<int> (0.95f * pillSize.x),
-                                         static_cast<int> (pillSize.y));
+    const juce::Rectangle<int> textArea (static_cast<int> (0.025f * pillSize.x), 0,
+                                         static_cast<int> (0.95f * pillSize.x), static_cast<int> (pillSize.y));
     g.drawFittedText (button.getButtonText(), textArea, juce::Justification::centred, 2);
 
     g.setColour (juce::Colours::black);

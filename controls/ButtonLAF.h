@@ -49,9 +49,7 @@ public:
     void setImageArea (juce::Component& button);
 
     void mouseUp (const juce::MouseEvent& event) override;
-    void drawToggleButton (juce::Graphics& g,
-                           juce::ToggleButton& button,
-                           bool shouldDrawButtonAsHighlighted,
+    void drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool shouldDrawButtonAsHighlighted,
                            bool shouldDrawButtonAsDown) override;
     void timerCallback (int timerID) override;
     void buttonClicked (juce::Button* button) override;
@@ -78,9 +76,9 @@ private:
     // Safe pointer: a pending switch-off never reaches a button that is gone.
     juce::Component::SafePointer<juce::ToggleButton> hookedButton;
     bool needsHook = true;
-    juce::Point<float> pillSize {90.0f, 90.0f};
-    juce::Point<float> imageSize {0.0f, 0.0f};
-    juce::Point<float> imageCentre {0.0f, 0.0f};
+    juce::Point<float> pillSize{90.0f, 90.0f};
+    juce::Point<float> imageSize{0.0f, 0.0f};
+    juce::Point<float> imageCentre{0.0f, 0.0f};
     juce::Rectangle<float> drawArea;
     int autoOffDelayMs = 300;
 

@@ -41,8 +41,8 @@ void powerGlyph (juce::Graphics& g, juce::Rectangle<float> area)
 {
     const auto box = square (area);
     juce::Path path;
-    path.addCentredArc (box.getCentreX(), box.getCentreY(), box.getWidth() * 0.4f, box.getHeight() * 0.4f, 0.0f,
-                        0.7f, juce::MathConstants<float>::twoPi - 0.7f, true);
+    path.addCentredArc (box.getCentreX(), box.getCentreY(), box.getWidth() * 0.4f, box.getHeight() * 0.4f, 0.0f, 0.7f,
+                        juce::MathConstants<float>::twoPi - 0.7f, true);
     path.startNewSubPath (box.getCentreX(), box.getY());
     path.lineTo (box.getCentreX(), box.getCentreY());
     strokePath (g, path, box);
@@ -153,9 +153,9 @@ void hammerGlyph (juce::Graphics& g, juce::Rectangle<float> area)
 // A two-frame strip: frame 0 off, frame 1 on.
 StripDrawing twoFrameKey (const char* fileName, int width, int height, Glyph glyph)
 {
-    return {fileName, width, height, 2,
-            [glyph] (juce::Graphics& g, int frame, juce::Rectangle<float> slice)
-            { paintKey (g, slice, frame == 1, glyph); }};
+    return {fileName, width, height, 2, [glyph] (juce::Graphics& g, int frame, juce::Rectangle<float> slice) {
+                paintKey (g, slice, frame == 1, glyph);
+            }};
 }
 
 // A/B switch: the lamp moves from the A side (off) to the B side (on).
@@ -168,7 +168,7 @@ void paintAbSwitch (juce::Graphics& g, int frame, juce::Rectangle<float> slice)
     auto inner = body.reduced (4.0f);
     const auto left = inner.removeFromLeft (inner.getWidth() / 2.0f).reduced (2.0f);
     const auto right = inner.reduced (2.0f);
-    for (const auto& [half, lit] : {std::pair {left, frame == 0}, std::pair {right, frame == 1}})
+    for (const auto& [half, lit] : {std::pair{left, frame == 0}, std::pair{right, frame == 1}})
     {
         g.setColour (Palette::metal);
         g.fillRoundedRectangle (half, 4.0f);

@@ -24,7 +24,7 @@ struct StripInfo
 // Every picture-bearing type with the size and frame count its strip must have.
 inline const std::vector<StripInfo>& strips()
 {
-    static const std::vector<StripInfo> table {
+    static const std::vector<StripInfo> table{
         {Type::bypassBtn, BinaryData::btn_bypass_png, BinaryData::btn_bypass_pngSize, 49, 84, 2},
         {Type::phaseflipBtn, BinaryData::btn_phaseflip_png, BinaryData::btn_phaseflip_pngSize, 45, 76, 2},
         {Type::osBtn, BinaryData::btn_oversampling_png, BinaryData::btn_oversampling_pngSize, 45, 76, 2},

@@ -71,12 +71,12 @@ TEST (ButtonFrameStretch, FrameFillsAButtonOfOtherProportions)
     layOut (button, laf, frame.getWidth() * 3, frame.getHeight() * 2);
 
     const auto drawn = draw (button);
-    for (const auto& [fx, fy] : {std::pair {0.5f, 0.5f}, std::pair {0.25f, 0.3f}, std::pair {0.7f, 0.6f}})
+    for (const auto& [fx, fy] : {std::pair{0.5f, 0.5f}, std::pair{0.25f, 0.3f}, std::pair{0.7f, 0.6f}})
     {
-        const auto expected = frame.getPixelAt (juce::roundToInt (fx * (float) frame.getWidth()),
-                                                juce::roundToInt (fy * (float) frame.getHeight()));
-        const auto actual = drawn.getPixelAt (juce::roundToInt (fx * (float) drawn.getWidth()),
-                                              juce::roundToInt (fy * (float) drawn.getHeight()));
+        const auto expected = frame.getPixelAt (juce::roundToInt (fx * (float)frame.getWidth()),
+                                                juce::roundToInt (fy * (float)frame.getHeight()));
+        const auto actual = drawn.getPixelAt (juce::roundToInt (fx * (float)drawn.getWidth()),
+                                              juce::roundToInt (fy * (float)drawn.getHeight()));
         EXPECT_NEAR (actual.getBrightness(), expected.getBrightness(), 0.15f) << fx << ", " << fy;
         EXPECT_NEAR (actual.getAlpha(), expected.getAlpha(), 40) << fx << ", " << fy;
     }
@@ -99,8 +99,8 @@ TEST (ButtonCopySlots, SlotSelectsItsPairOfFrames)
         bool on;
         int frame;
     };
-    for (const auto& c : {Case {0, false, 0}, Case {0, true, 1}, Case {1, false, 2}, Case {1, true, 3},
-                          Case {2, true, 3}, Case {-1, false, 2}})
+    for (const auto& c : {Case{0, false, 0}, Case{0, true, 1}, Case{1, false, 2}, Case{1, true, 3}, Case{2, true, 3},
+                          Case{-1, false, 2}})
     {
         ButtonLAF laf (info.type, true, false);
         juce::ToggleButton button;

@@ -12,7 +12,7 @@ using LAFs::ButtonLAF;
 struct Window
 {
     juce::Component content;
-    ButtonLAF laf {ButtonLAF::menuBtn, true, false};
+    ButtonLAF laf{ButtonLAF::menuBtn, true, false};
     juce::ToggleButton button;
     juce::Component child;
     int clicks = 0;
@@ -65,7 +65,7 @@ struct Case
 
 TEST (ButtonHookOnScreen, ClickOnTheButtonOrItsChildSwitchesOffAfterRelease)
 {
-    for (const auto& c : {Case {"button", {15.0f, 20.0f}}, Case {"child", {40.0f, 20.0f}}})
+    for (const auto& c : {Case{"button", {15.0f, 20.0f}}, Case{"child", {40.0f, 20.0f}}})
     {
         Window window;
         window.drawOnce();

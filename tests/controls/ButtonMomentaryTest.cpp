@@ -19,7 +19,7 @@ struct Notifications : juce::Button::Listener
 
 juce::MouseEvent mouseEvent (juce::Component& component, juce::ModifierKeys modifiers)
 {
-    const juce::Point<float> position {5.0f, 5.0f};
+    const juce::Point<float> position{5.0f, 5.0f};
     const auto now = juce::Time::getCurrentTime();
     return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, modifiers,
                              juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,

@@ -12,8 +12,8 @@ constexpr int pillHeight = 24;
 
 struct Pill
 {
-    ButtonLAF laf {ButtonLAF::textBtn, false, false};
-    juce::ToggleButton button {"Save"};
+    ButtonLAF laf{ButtonLAF::textBtn, false, false};
+    juce::ToggleButton button{"Save"};
 
     Pill() { layOut (button, laf, pillWidth, pillHeight); }
     ~Pill() { button.setLookAndFeel (nullptr); }
@@ -41,8 +41,8 @@ TEST (ButtonPill, FillsTheButtonWithTranslucentGreyInsideABlackOutline)
     EXPECT_NEAR (inside.getGreen(), 0xd3, 1);
     EXPECT_NEAR (inside.getBlue(), 0xd3, 1);
 
-    for (const auto& [x, y] : {std::pair {0, pillHeight / 2}, std::pair {pillWidth - 1, pillHeight / 2},
-                               std::pair {pillWidth / 2, 0}, std::pair {pillWidth / 2, pillHeight - 1}})
+    for (const auto& [x, y] : {std::pair{0, pillHeight / 2}, std::pair{pillWidth - 1, pillHeight / 2},
+                               std::pair{pillWidth / 2, 0}, std::pair{pillWidth / 2, pillHeight - 1}})
         EXPECT_EQ (image.getPixelAt (x, y), juce::Colours::black) << x << ", " << y;
 
     // Rounded corners (0.3 of the height) leave the corner pixel inside the

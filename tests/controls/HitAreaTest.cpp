@@ -88,8 +88,8 @@ TEST (HitAreaDefault, WholeComponentAnswers)
     slider.setSize (37, 23);
     button.setSize (37, 23);
 
-    for (const auto& [x, y] : {std::pair {0, 0}, std::pair {36, 0}, std::pair {0, 22}, std::pair {36, 22},
-                               std::pair {18, 11}})
+    for (const auto& [x, y] :
+         {std::pair{0, 0}, std::pair{36, 0}, std::pair{0, 22}, std::pair{36, 22}, std::pair{18, 11}})
     {
         EXPECT_TRUE (slider.hitTest (x, y)) << x << ", " << y;
         EXPECT_TRUE (button.hitTest (x, y)) << x << ", " << y;
@@ -139,7 +139,7 @@ TEST (HitAreaRouting, ClickBelowTheAreaReachesTheComponentBeneath)
     selector.hitMode = 1;
     selector.hitArea = {0.0f, 0.0f, 1.0f, 0.6f};
 
-    EXPECT_EQ (panel.getComponentAt (juce::Point<int> {50, 20 + 59}), &selector);
-    EXPECT_EQ (panel.getComponentAt (juce::Point<int> {50, 20 + 60}), &stepArea);
+    EXPECT_EQ (panel.getComponentAt (juce::Point<int>{50, 20 + 59}), &selector);
+    EXPECT_EQ (panel.getComponentAt (juce::Point<int>{50, 20 + 60}), &stepArea);
 }
 } // namespace
