@@ -13,7 +13,7 @@ namespace
 std::vector<StripDrawing> catalogue()
 {
     std::vector<StripDrawing> all;
-    for (auto&& part : {buttonStrips(), sliderStrips(), meterStrips()})
+    for (auto&& part : {buttonStrips(), sliderStrips(), meterStrips(), panelStrips(), editorStrips()})
         all.insert (all.end(), part.begin(), part.end());
     return all;
 }

@@ -21,3 +21,5 @@ struct StripDrawing
 std::vector<StripDrawing> buttonStrips();
 std::vector<StripDrawing> sliderStrips();
 std::vector<StripDrawing> meterStrips();
+std::vector<StripDrawing> panelStrips();
+std::vector<StripDrawing> editorStrips();
