@@ -27,7 +27,8 @@ struct Selector : SliderOnPanel
 };
 
 // The left button steps forward, the right one back, both wrapping round the
-// three positions; other buttons change nothing.
+// three positions; other buttons change nothing. A value beyond the positions
+// (which the selector's own range never holds) comes back into them.
 struct ClickCase
 {
     double from;
@@ -43,6 +44,7 @@ TEST_P (SteppedClicks, StepAndWrap)
 {
     const auto& c = GetParam();
     Selector selector;
+    selector.slider.setRange (0.0, 10.0, 1.0);
     selector.slider.setValue (c.from, juce::dontSendNotification);
 
     selector.click (c.mods);
@@ -53,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P (SliderLAF, SteppedClicks,
                           ::testing::Values (ClickCase{0.0, leftButton, 1.0}, ClickCase{1.0, leftButton, 2.0},
                                              ClickCase{2.0, leftButton, 0.0}, ClickCase{2.0, rightButton, 1.0},
                                              ClickCase{1.0, rightButton, 0.0}, ClickCase{0.0, rightButton, 2.0},
-                                             ClickCase{1.0, middleButton, 1.0}));
+                                             ClickCase{1.0, middleButton, 1.0}, ClickCase{3.0, leftButton, 0.0},
+                                             ClickCase{3.0, rightButton, 2.0}, ClickCase{5.0, rightButton, 0.0}));
 
 // A click's new step reaches the slider's listeners (the parameter
 // attachment) through the message loop.
