@@ -10,6 +10,7 @@ packages=(
   xvfb xauth
   libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
   libfreetype-dev libfontconfig1-dev libasound2-dev libgl-dev
+  fonts-inter
 )
 
 missing=()

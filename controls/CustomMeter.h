@@ -1,0 +1,73 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+#include "controls/MeterDisplayValue.h"
+
+namespace meters
+{
+// The main panel's gain-reduction meter: one frame of an 11-frame strip
+// stretched over the component and the reduction in dB at its right edge. It
+// polls its sources on its own 40 ms timer; the picture follows the polled
+// value, the number rises at once, holds 700 ms and then falls.
+//
+// Message thread only; the reduction source reads a processor field the audio
+// thread writes.
+class CustomMeter : public juce::Component, public juce::MultiTimer
+{
+public:
+    enum TimerIds
+    {
+        pollTimer = 0,
+        holdTimer = 1
+    };
+
+    // The gain reduction in dB (positive), and whether the bypass switch is on.
+    CustomMeter (std::function<float()> reductionSource, std::function<bool()> bypassedSource);
+    ~CustomMeter() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void timerCallback (int timerID) override;
+
+    // Loads the strip in the image theme (other themes keep the one they
+    // have), cuts it into frames and repaints.
+    void setup();
+
+    // The frame that shows a reduction (dB) when not bypassed.
+    int frameFor (float reductionDb) const;
+
+    // The editor's theme as the owner last copied it in (1: image theme).
+    int theme = 0;
+
+    float getDisplayedValue() const { return reductionDisplay.getCurrentValue(); }
+    int getFrameCount() const { return grFrames.size(); }
+    // The frame the last paint chose (whether or not a strip was loaded).
+    int getLastDrawnFrame() const { return lastDrawnFrame; }
+
+private:
+    // Values below this are shown as no reduction.
+    static constexpr float reductionFloor = 0.001f;
+
+    std::function<float()> reductionSource;
+    std::function<bool()> bypassedSource;
+
+    int grFrameCount = 11;
+    juce::Image grSheet;
+    juce::Array<juce::Image> grFrames;
+
+    float lastReduction = reductionFloor;
+    MeterDisplayValue reductionDisplay;
+
+    float rangeMax = 20.0f;
+    float rangeSkew = 0.9f;
+    juce::Font valueFont;
+
+    juce::Rectangle<float> imageArea, textArea;
+    int lastDrawnFrame = -1;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CustomMeter)
+};
+} // namespace meters

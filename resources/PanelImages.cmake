@@ -1,0 +1,2 @@
+# Main panel pictures (drawn in painter/PanelStrips.cpp).
+list(APPEND MORVANE_IMAGE_NAMES)

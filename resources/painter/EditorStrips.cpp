@@ -1,0 +1,7 @@
+#include "resources/painter/Palette.h"
+#include "resources/painter/StripCatalogue.h"
+
+std::vector<StripDrawing> editorStrips()
+{
+    return {};
+}
