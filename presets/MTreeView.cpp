@@ -63,11 +63,130 @@ public:
 
     juce::String getTooltip() override { return item.getTooltip(); }
 
+    class ItemAccessibilityHandler;
+
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
 private:
     MTreeView& owner;
     MTreeViewItem& item;
     bool mouseIsOverButton = false;
 };
+
+//==============================================================================
+class MTreeView::ItemComponent::ItemAccessibilityHandler : public juce::AccessibilityHandler
+{
+public:
+    explicit ItemAccessibilityHandler (ItemComponent& rowToWrap)
+        : juce::AccessibilityHandler (rowToWrap, juce::AccessibilityRole::treeItem, actionsFor (rowToWrap),
+                                      {std::make_unique<ItemCellInterface> (rowToWrap)}),
+          row (rowToWrap)
+    {
+    }
+
+    juce::String getTitle() const override { return row.item.getAccessibilityName(); }
+    juce::String getHelp() const override { return row.item.getTooltip(); }
+
+    juce::AccessibleState getCurrentState() const override
+    {
+        auto& item = row.item;
+        auto state = juce::AccessibilityHandler::getCurrentState().withAccessibleOffscreen();
+        if (item.canBeSelected())
+            state = state.withSelectable();
+        if (item.isSelected())
+            state = state.withSelected();
+        if (item.mightContainSubItems())
+        {
+            state = state.withExpandable();
+            state = item.isOpen() ? state.withExpanded() : state.withCollapsed();
+        }
+        return state;
+    }
+
+    class ItemCellInterface : public juce::AccessibilityCellInterface
+    {
+    public:
+        explicit ItemCellInterface (ItemComponent& r) : row (r) {}
+
+        int getDisclosureLevel() const override
+        {
+            return row.item.getNumAncestors() - (row.owner.isRootItemVisible() ? 0 : 1);
+        }
+
+        const juce::AccessibilityHandler* getTableHandler() const override
+        {
+            return row.owner.getAccessibilityHandler();
+        }
+
+        std::vector<const juce::AccessibilityHandler*> getDisclosedRows() const override
+        {
+            std::vector<const juce::AccessibilityHandler*> disclosed;
+            if (row.item.isOpen())
+                for (auto* sub : row.item.subItems)
+                    if (auto* c = row.owner.getItemComponent (sub))
+                        if (auto* h = c->getAccessibilityHandler())
+                            disclosed.push_back (h);
+            return disclosed;
+        }
+
+    private:
+        ItemComponent& row;
+    };
+
+private:
+    static juce::MouseEvent eventFor (ItemComponent& r, juce::ModifierKeys mods)
+    {
+        const auto at = r.item.getItemPosition (false).getPosition().toFloat();
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, mods,
+                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                 juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                                 juce::MouseInputSource::defaultTiltY, &r.owner, &r.owner, now, at, now, 0, false);
+    }
+
+    static juce::AccessibilityActions actionsFor (ItemComponent& r)
+    {
+        juce::Component::SafePointer<ItemComponent> safe (&r);
+        return juce::AccessibilityActions()
+            .addAction (juce::AccessibilityActionType::focus,
+                        [safe]
+                        {
+                            if (safe != nullptr)
+                                safe->owner.scrollToKeepItemVisible (&safe->item);
+                        })
+            .addAction (juce::AccessibilityActionType::press,
+                        [safe]
+                        {
+                            if (safe != nullptr)
+                                safe->item.itemClicked (eventFor (*safe, juce::ModifierKeys::leftButtonModifier));
+                        })
+            .addAction (juce::AccessibilityActionType::showMenu,
+                        [safe]
+                        {
+                            if (safe != nullptr)
+                                safe->item.itemClicked (eventFor (*safe, juce::ModifierKeys::popupMenuClickModifier));
+                        })
+            .addAction (juce::AccessibilityActionType::toggle,
+                        [safe]
+                        {
+                            if (safe == nullptr)
+                                return;
+                            const bool select = !safe->item.isSelected();
+                            auto& owner = safe->owner;
+                            auto& item = safe->item;
+                            item.setSelected (select, !owner.isMultiSelectEnabled());
+                            if (select)
+                                owner.scrollToKeepItemVisible (&item);
+                        });
+    }
+
+    ItemComponent& row;
+};
+
+std::unique_ptr<juce::AccessibilityHandler> MTreeView::ItemComponent::createAccessibilityHandler()
+{
+    return std::make_unique<ItemAccessibilityHandler> (*this);
+}
 
 //==============================================================================
 class MTreeView::ContentComponent : public juce::Component, public juce::TooltipClient, public juce::AsyncUpdater
@@ -227,6 +346,11 @@ public:
 
     void handleAsyncUpdate() override { updateComponents(); }
 
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override
+    {
+        return createIgnoredAccessibilityHandler (*this);
+    }
+
 private:
     void addVisibleRows (MTreeViewItem& item, bool showThis, juce::Rectangle<int> visibleArea,
                          std::set<const MTreeViewItem*>& shown)
@@ -294,7 +418,13 @@ private:
 class MTreeView::MTreeViewport : public juce::Viewport, private juce::AsyncUpdater
 {
 public:
-    explicit MTreeViewport (MTreeView& ownerView) : owner (ownerView) { setAccessible (false); }
+    explicit MTreeViewport (MTreeView& ownerView) : owner (ownerView) {}
+
+    // Ignored, not hidden: the rows inside stay visible to accessibility clients.
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override
+    {
+        return createIgnoredAccessibilityHandler (*this);
+    }
 
     ~MTreeViewport() override { cancelPendingUpdate(); }
 
@@ -716,6 +846,52 @@ bool MTreeView::keyPressed (const juce::KeyPress& key)
     if (onKeyPress)
         onKeyPress (key);
     return true;
+}
+
+std::unique_ptr<juce::AccessibilityHandler> MTreeView::createAccessibilityHandler()
+{
+    class TableInterface : public juce::AccessibilityTableInterface
+    {
+    public:
+        explicit TableInterface (MTreeView& v) : view (v) {}
+
+        int getNumRows() const override { return view.getNumRowsInTree(); }
+        int getNumColumns() const override { return 1; }
+
+        const juce::AccessibilityHandler* getHeaderHandler() const override { return nullptr; }
+
+        const juce::AccessibilityHandler* getRowHandler (int row) const override
+        {
+            if (auto* item = view.getItemOnRow (row))
+                if (auto* c = view.getItemComponent (item))
+                    return c->getAccessibilityHandler();
+            return nullptr;
+        }
+
+        const juce::AccessibilityHandler* getCellHandler (int row, int) const override { return getRowHandler (row); }
+
+        juce::Optional<Span> getRowSpan (const juce::AccessibilityHandler& handler) const override
+        {
+            if (auto* row = dynamic_cast<const ItemComponent*> (&handler.getComponent()))
+                return Span{row->getRepresentedItem().getRowNumberInTree(), 1};
+            return juce::nullopt;
+        }
+
+        juce::Optional<Span> getColumnSpan (const juce::AccessibilityHandler&) const override { return Span{0, 1}; }
+
+        void showCell (const juce::AccessibilityHandler& handler) const override
+        {
+            if (auto* row = dynamic_cast<const ItemComponent*> (&handler.getComponent()))
+                view.scrollToKeepItemVisible (&row->getRepresentedItem());
+        }
+
+    private:
+        MTreeView& view;
+    };
+
+    return std::make_unique<juce::AccessibilityHandler> (
+        *this, juce::AccessibilityRole::tree, juce::AccessibilityActions{},
+        juce::AccessibilityHandler::Interfaces{std::make_unique<TableInterface> (*this)});
 }
 
 void MTreeView::enablementChanged()

@@ -82,6 +82,7 @@ public:
     void resized() override;
     bool keyPressed (const juce::KeyPress& key) override;
     void enablementChanged() override;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void fileDragEnter (const juce::StringArray& files, int x, int y) override;
