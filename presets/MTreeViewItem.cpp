@@ -17,16 +17,17 @@ std::string canonicalPath (const juce::File& f)
     return ec ? std::string() : p.string();
 }
 
-// True when the sub-folder resolves to the folder itself or to one of its
-// ancestors: scanning it would repeat the tree without end.
-bool leadsBackUp (const juce::File& subFolder, const std::string& folderReal)
+// True when following the link would reach a folder already on the way down
+// (or one above it): scanning it would repeat the tree without end.
+bool leadsBackUp (const juce::File& subFolder, const std::vector<std::string>& chain)
 {
-    if (!subFolder.isSymbolicLink())
-        return false;
     const auto target = canonicalPath (subFolder);
-    if (target.empty() || folderReal.empty())
+    if (target.empty() || target == "/")
         return true;
-    return folderReal == target || folderReal.rfind (target + "/", 0) == 0 || target == "/";
+    for (const auto& onTheWay : chain)
+        if (onTheWay == target || onTheWay.rfind (target + "/", 0) == 0)
+            return true;
+    return false;
 }
 } // namespace
 
@@ -42,14 +43,25 @@ MTreeViewItem::~MTreeViewItem()
 }
 
 //==============================================================================
-juce::Array<juce::File> MTreeViewItem::visibleSubFolders (const juce::File& dir, bool stopAtFirst)
+std::vector<std::string> MTreeViewItem::realFoldersOnTheWay() const
+{
+    std::vector<std::string> chain;
+    for (auto* item = this; item != nullptr; item = item->parentItem)
+        if (item->folder.getFullPathName().isNotEmpty())
+            if (auto real = canonicalPath (item->folder); !real.empty())
+                chain.push_back (std::move (real));
+    return chain;
+}
+
+juce::Array<juce::File> MTreeViewItem::visibleSubFolders (bool stopAtFirst) const
 {
     juce::Array<juce::File> found;
-    if (!dir.isDirectory())
+    if (!folder.isDirectory())
         return found;
 
-    std::string dirReal;
-    for (const auto& entry : juce::RangedDirectoryIterator (dir, false, "*", juce::File::findDirectories))
+    std::vector<std::string> chain;
+    bool chainKnown = false;
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findDirectories))
     {
         const auto sub = entry.getFile();
         if (sub.getFileName().startsWithChar ('.') || entry.isHidden() || sub.isHidden())
@@ -57,9 +69,12 @@ juce::Array<juce::File> MTreeViewItem::visibleSubFolders (const juce::File& dir,
 
         if (sub.isSymbolicLink())
         {
-            if (dirReal.empty())
-                dirReal = canonicalPath (dir);
-            if (leadsBackUp (sub, dirReal))
+            if (!chainKnown)
+            {
+                chain = realFoldersOnTheWay();
+                chainKnown = true;
+            }
+            if (leadsBackUp (sub, chain))
                 continue;
         }
 
@@ -72,7 +87,7 @@ juce::Array<juce::File> MTreeViewItem::visibleSubFolders (const juce::File& dir,
 
 bool MTreeViewItem::mightContainSubItems()
 {
-    return !visibleSubFolders (folder, true).isEmpty();
+    return !visibleSubFolders (true).isEmpty();
 }
 
 juce::String MTreeViewItem::getUniqueName() const
@@ -95,7 +110,7 @@ void MTreeViewItem::rescan()
         removeSubItem (i);
     }
 
-    for (const auto& sub : visibleSubFolders (folder, false))
+    for (const auto& sub : visibleSubFolders (false))
         addSubItem (new MTreeViewItem (sub, onFolderSelected), -1);
 
     if (ownerView != nullptr)

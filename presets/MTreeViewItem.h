@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 class MTreeView;
 
@@ -120,11 +122,13 @@ public:
     static MTreeViewItem* findItemForFolder (MTreeViewItem* start, const juce::File& folderToFind);
 
     // The folder's sub-folders that get an item: not dot-named, not hidden and
-    // not a link back to the folder or one of its ancestors.
-    static juce::Array<juce::File> visibleSubFolders (const juce::File& folder, bool stopAtFirst);
+    // not a link back to a folder on the way down from the root (links are
+    // otherwise followed, so a cycle of links cannot grow the tree without end).
+    juce::Array<juce::File> visibleSubFolders (bool stopAtFirst) const;
 
 private:
     void rescan();
+    std::vector<std::string> realFoldersOnTheWay() const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MTreeViewItem)
 };

@@ -97,3 +97,21 @@ TEST_F (FolderScan, LinksBackToAnAncestorAreNotFollowed)
     EXPECT_EQ (childNames (*aItem), juce::StringArray ({"B", "toReal"}));
     EXPECT_EQ (aItem->getSubItem (0)->getNumSubItems(), 0);
 }
+
+TEST_F (FolderScan, LinksThatPointAtEachOtherEndAfterOneRound)
+{
+    makeFolders ({"A", "B"});
+    const auto a = presets.getChildFile ("A");
+    const auto b = presets.getChildFile ("B");
+    ASSERT_EQ (symlink (b.getFullPathName().toRawUTF8(), a.getChildFile ("toB").getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (symlink (a.getFullPathName().toRawUTF8(), b.getChildFile ("toA").getFullPathName().toRawUTF8()), 0);
+    build();
+
+    // Presets/A/toB/toA would be A again: that link is not followed.
+    auto* toB = presetsItem->getSubItem (0)->getSubItem (0);
+    ASSERT_NE (toB, nullptr);
+    EXPECT_EQ (toB->folder.getFileName(), "toB");
+    EXPECT_EQ (toB->getNumSubItems(), 0);
+    EXPECT_FALSE (toB->mightContainSubItems());
+    EXPECT_EQ (view.getNumRowsInTree(), 2 + 4);
+}
