@@ -220,7 +220,10 @@ public:
 
         for (auto it = rows.begin(); it != rows.end();)
         {
-            if (shown.count (it->first) == 0 && !isDraggedRow (it->second.get()))
+            // The dragged row outlives scrolling, but never its item's time in this tree.
+            const bool keepDragged =
+                isDraggedRow (it->second.get()) && it->second->getRepresentedItem().getOwnerView() == &owner;
+            if (shown.count (it->first) == 0 && !keepDragged)
                 it = rows.erase (it);
             else
                 ++it;
