@@ -208,3 +208,15 @@ TEST_F (FolderSelection, OpennessStateNamesItemsByPath)
     EXPECT_FALSE (presetsItem->getSubItem (1)->isOpen()) << "tag names compare without case";
     EXPECT_TRUE (presetsItem->getSubItem (0)->isOpen());
 }
+
+TEST_F (FolderSelection, DisabledViewIgnoresPresses)
+{
+    makeFolders ({"A"});
+    build();
+    view.setEnabled (false);
+    content (view).mouseDown (mouseAt (content (view), {50.0f, 30.0f}, juce::ModifierKeys::leftButtonModifier));
+    content (view).mouseDown (mouseAt (content (view), {5.0f, 30.0f}, juce::ModifierKeys::leftButtonModifier));
+    EXPECT_FALSE (presetsItem->isSelected());
+    EXPECT_TRUE (presetsItem->isOpen());
+    EXPECT_TRUE (chosen.isEmpty());
+}
