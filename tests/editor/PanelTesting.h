@@ -52,6 +52,14 @@ public:
     {
         processor().setEXTRAState (value, key, Globals::pEXTRATree);
     }
+    void removeEntry (const juce::String& key)
+    {
+        auto& state = processor().valueTreeState.state;
+        for (int i = state.getNumChildren(); --i >= 0;)
+            if (state.getChild (i).hasType (Globals::pEXTRATree)
+                && state.getChild (i).getProperty ("id").toString().equalsIgnoreCase (key))
+                state.removeChild (i, nullptr);
+    }
     juce::var entry (const juce::String& key) { return processor().getEXTRAState (key, Globals::pEXTRATree); }
 
     // A click through the button's own click path, delivered by the message loop.
