@@ -34,10 +34,10 @@ bool hasName (const juce::Component& control, const juce::String& name)
 } // namespace
 
 MRVNGUI::MRVNGUI (PluginProcessor& p)
-    : juce::AudioProcessorEditor (p),
-      processor (p),
-      ioMeter (p, [this] { return inputRmsSource(); }, [this] { return inputPeakSource(); },
-               [this] { return outputRmsSource(); }, [this] { return outputPeakSource(); }),
+    : juce::AudioProcessorEditor (p), processor (p),
+      ioMeter (
+          p, [this] { return inputRmsSource(); }, [this] { return inputPeakSource(); },
+          [this] { return outputRmsSource(); }, [this] { return outputPeakSource(); }),
       grMeter ([this] { return reductionSource(); }, [this] { return bypassedSource(); }),
       crossMovement (inKnob, outKnob)
 {
@@ -201,8 +201,8 @@ void MRVNGUI::setSliderPos (float x, float y, float w, float h, MSlider& slider,
     laf.setImageArea (slider);
 
     const auto width = static_cast<float> (slider.getWidth());
-    if (&slider == &attackKnob || &slider == &releaseKnob || &slider == &inKnob || &slider == &outKnob
-        || &slider == &mixKnob)
+    if (&slider == &attackKnob || &slider == &releaseKnob || &slider == &inKnob || &slider == &outKnob ||
+        &slider == &mixKnob)
         slider.setMouseDragSensitivity (static_cast<int> (width * 3.5f));
     else if (&slider == &ratioSelector || &slider == &scHpfSelector)
         slider.setMouseDragSensitivity (static_cast<int> (width * 0.9f));
@@ -293,8 +293,8 @@ void MRVNGUI::switchAbSlot()
 juce::File MRVNGUI::presetFileNamedInState() const
 {
     const auto name = processor.getEXTRAState (Globals::pPresetName, Globals::pEXTRATree).toString();
-    return SystemFolders::sharedDocuments().getChildFile (Globals::CompanyFolderName + "/" + Globals::PluginFolderName
-                                                          + "/Presets/" + name + Globals::PresetExtention);
+    return SystemFolders::sharedDocuments().getChildFile (Globals::CompanyFolderName + "/" + Globals::PluginFolderName +
+                                                          "/Presets/" + name + Globals::PresetExtention);
 }
 
 void MRVNGUI::showRestoredPresetInBrowser() {}
@@ -470,8 +470,8 @@ void MRVNGUI::updateOsTypeOpacity()
 void MRVNGUI::disableParam (juce::Component& first, juce::Component& second)
 {
     // Where Command is Control (Linux, Windows) the two bits coincide.
-    const auto watched = juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::altModifier
-                         | juce::ModifierKeys::commandModifier;
+    const auto watched =
+        juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::altModifier | juce::ModifierKeys::commandModifier;
     const auto wanted = juce::ModifierKeys::altModifier | juce::ModifierKeys::commandModifier;
     if ((juce::ModifierKeys::currentModifiers.getRawFlags() & watched) != wanted)
         return;

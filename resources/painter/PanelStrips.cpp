@@ -38,21 +38,19 @@ void paintWells (juce::Graphics& g)
 void paintKnobRings (juce::Graphics& g)
 {
     g.setColour (Palette::metalDark);
-    for (auto centre : {juce::Point<float> (109.0f, 656.0f), juce::Point<float> (461.0f, 656.0f),
-                        juce::Point<float> (285.0f, 759.0f), juce::Point<float> (109.0f, 849.0f),
-                        juce::Point<float> (461.0f, 849.0f)})
+    for (auto centre :
+         {juce::Point<float> (109.0f, 656.0f), juce::Point<float> (461.0f, 656.0f), juce::Point<float> (285.0f, 759.0f),
+          juce::Point<float> (109.0f, 849.0f), juce::Point<float> (461.0f, 849.0f)})
         g.drawEllipse (juce::Rectangle<float> (120.0f, 120.0f).withCentre (centre), 3.0f);
 }
 
 void paintCaptions (juce::Graphics& g)
 {
-    const Caption captions[] = {{"ATTACK", {47.0f, 578.0f, 124.0f, 20.0f}},
-                                {"RELEASE", {399.0f, 578.0f, 124.0f, 20.0f}},
-                                {"MIX", {223.0f, 681.0f, 124.0f, 20.0f}},
-                                {"INPUT", {47.0f, 771.0f, 124.0f, 20.0f}},
-                                {"OUTPUT", {399.0f, 771.0f, 124.0f, 20.0f}},
-                                {"RATIO", {20.0f, 476.0f, 80.0f, 20.0f}},
-                                {"SC HPF", {20.0f, 982.0f, 80.0f, 20.0f}}};
+    const Caption captions[] = {
+        {"ATTACK", {47.0f, 578.0f, 124.0f, 20.0f}},  {"RELEASE", {399.0f, 578.0f, 124.0f, 20.0f}},
+        {"MIX", {223.0f, 681.0f, 124.0f, 20.0f}},    {"INPUT", {47.0f, 771.0f, 124.0f, 20.0f}},
+        {"OUTPUT", {399.0f, 771.0f, 124.0f, 20.0f}}, {"RATIO", {20.0f, 476.0f, 80.0f, 20.0f}},
+        {"SC HPF", {20.0f, 982.0f, 80.0f, 20.0f}}};
 
     g.setFont (17.0f);
     g.setColour (Palette::ink);
@@ -72,6 +70,6 @@ void paintBackground (juce::Graphics& g, int, juce::Rectangle<float> slice)
 
 std::vector<StripDrawing> panelStrips()
 {
-    return {{"panel_background.png", static_cast<int> (panelWidth), static_cast<int> (panelHeight), 1,
-             paintBackground}};
+    return {
+        {"panel_background.png", static_cast<int> (panelWidth), static_cast<int> (panelHeight), 1, paintBackground}};
 }

@@ -139,9 +139,8 @@ TEST (MainPanelStepAreas, ClickingAnAreaSetsItsSelectorToThatStep)
     for (const auto& c : cases)
     {
         fixture.setParameter (c.parameter, c.before);
-        auto* area = panel_testing::stepArea (c.parameter == pRatioSldr ? panel.ratioStepButtons
-                                                                         : panel.schpStepButtons,
-                                              c.area);
+        auto* area = panel_testing::stepArea (
+            c.parameter == pRatioSldr ? panel.ratioStepButtons : panel.schpStepButtons, c.area);
         ASSERT_NE (area, nullptr) << c.area;
 
         PanelFixture::click (*area);

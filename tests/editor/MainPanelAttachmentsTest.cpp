@@ -28,7 +28,7 @@ struct SliderCase
 {
     const juce::String& parameter;
     std::function<juce::Slider&(MRVNGUI&)> get;
-    float hostValue;    // set by the host
+    float hostValue;     // set by the host
     double controlValue; // set on the control
 };
 

@@ -20,28 +20,40 @@ const Placement placements[] = {
     {"phase", [] (MRVNGUI& p) -> juce::Component& { return p.phaseToggle; }, {25, 530, 22, 19}, {51, 1060, 45, 38}},
     {"sidechain", [] (MRVNGUI& p) -> juce::Component& { return p.scToggle; }, {49, 530, 24, 19}, {99, 1060, 48, 38}},
     {"sub", [] (MRVNGUI& p) -> juce::Component& { return p.subToggle; }, {75, 530, 32, 19}, {150, 1060, 65, 38}},
-    {"oversampling", [] (MRVNGUI& p) -> juce::Component& { return p.osToggle; }, {109, 530, 22, 19},
+    {"oversampling",
+     [] (MRVNGUI& p) -> juce::Component& { return p.osToggle; },
+     {109, 530, 22, 19},
      {218, 1060, 45, 38}},
-    {"oversampling type", [] (MRVNGUI& p) -> juce::Component& { return p.osTypeSelector; }, {133, 530, 28, 19},
+    {"oversampling type",
+     [] (MRVNGUI& p) -> juce::Component& { return p.osTypeSelector; },
+     {133, 530, 28, 19},
      {266, 1060, 56, 38}},
-    {"hammer", [] (MRVNGUI& p) -> juce::Component& { return p.hammerToggle; }, {162, 530, 22, 19},
-     {325, 1060, 45, 38}},
+    {"hammer", [] (MRVNGUI& p) -> juce::Component& { return p.hammerToggle; }, {162, 530, 22, 19}, {325, 1060, 45, 38}},
     {"A/B", [] (MRVNGUI& p) -> juce::Component& { return p.abToggle; }, {186, 530, 38, 19}, {373, 1060, 77, 38}},
-    {"A/B copy", [] (MRVNGUI& p) -> juce::Component& { return p.abCopyButton; }, {226, 530, 26, 19},
+    {"A/B copy",
+     [] (MRVNGUI& p) -> juce::Component& { return p.abCopyButton; },
+     {226, 530, 26, 19},
      {452, 1060, 53, 38}},
     {"attack", [] (MRVNGUI& p) -> juce::Component& { return p.attackKnob; }, {23, 297, 62, 75}, {47, 594, 124, 150}},
-    {"release", [] (MRVNGUI& p) -> juce::Component& { return p.releaseKnob; }, {199, 297, 62, 75},
+    {"release",
+     [] (MRVNGUI& p) -> juce::Component& { return p.releaseKnob; },
+     {199, 297, 62, 75},
      {399, 594, 124, 150}},
     {"output", [] (MRVNGUI& p) -> juce::Component& { return p.outKnob; }, {199, 393, 62, 75}, {399, 787, 124, 150}},
     {"input", [] (MRVNGUI& p) -> juce::Component& { return p.inKnob; }, {23, 393, 62, 75}, {47, 787, 124, 150}},
-    {"ratio", [] (MRVNGUI& p) -> juce::Component& { return p.ratioSelector; }, {53, 226, 211, 43},
-     {106, 453, 423, 87}},
-    {"sidechain high-pass", [] (MRVNGUI& p) -> juce::Component& { return p.scHpfSelector; }, {53, 479, 211, 43},
+    {"ratio", [] (MRVNGUI& p) -> juce::Component& { return p.ratioSelector; }, {53, 226, 211, 43}, {106, 453, 423, 87}},
+    {"sidechain high-pass",
+     [] (MRVNGUI& p) -> juce::Component& { return p.scHpfSelector; },
+     {53, 479, 211, 43},
      {106, 959, 423, 87}},
     {"mix", [] (MRVNGUI& p) -> juce::Component& { return p.mixKnob; }, {111, 348, 62, 75}, {223, 697, 124, 150}},
-    {"input/output meter", [] (MRVNGUI& p) -> juce::Component& { return p.ioMeter; }, {22, 72, 241, 128},
+    {"input/output meter",
+     [] (MRVNGUI& p) -> juce::Component& { return p.ioMeter; },
+     {22, 72, 241, 128},
      {45, 145, 482, 256}},
-    {"gain-reduction meter", [] (MRVNGUI& p) -> juce::Component& { return p.grMeter; }, {13, 38, 250, 28},
+    {"gain-reduction meter",
+     [] (MRVNGUI& p) -> juce::Component& { return p.grMeter; },
+     {13, 38, 250, 28},
      {26, 76, 500, 57}},
 };
 
@@ -80,9 +92,7 @@ TEST (MainPanelLayout, StepAreasLieBelowTheSelectorsAnsweringPart)
     PanelFixture fixture;
     auto& panel = fixture.panel();
     const auto find = [&panel] (const Area& area)
-    {
-        return panel_testing::stepArea (area.ratio ? panel.ratioStepButtons : panel.schpStepButtons, area.name);
-    };
+    { return panel_testing::stepArea (area.ratio ? panel.ratioStepButtons : panel.schpStepButtons, area.name); };
 
     for (const auto& area : areas)
     {
@@ -161,7 +171,7 @@ TEST (MainPanelLayout, DragSensitivityFollowsTheSlidersWidth)
 TEST (MainPanelLayout, SteppedSelectorsAnswerOnlyInTheirUpperPart)
 {
     PanelFixture fixture;
-    auto& ratio = fixture.panel().ratioSelector;   // 211 x 43: upper 60 %
+    auto& ratio = fixture.panel().ratioSelector;    // 211 x 43: upper 60 %
     auto& highPass = fixture.panel().scHpfSelector; // 211 x 43: upper 55 %
 
     EXPECT_TRUE (ratio.hitTest (100, 5));

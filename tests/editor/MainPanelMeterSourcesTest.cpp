@@ -46,8 +46,9 @@ TEST (MainPanelMeterSources, StereoInputShowsTheMeanOfBothChannels)
 
     const auto twinMean = [&] (Point point, bool maxima)
     {
-        const auto get = [&] (int c)
-        { return static_cast<float> (maxima ? metered.twin.takeMaximum (point, c) : metered.twin.getLevel (point, c)); };
+        const auto get = [&] (int c) {
+            return static_cast<float> (maxima ? metered.twin.takeMaximum (point, c) : metered.twin.getLevel (point, c));
+        };
         return (get (0) + get (1)) / 2.0f;
     };
 
@@ -144,8 +145,8 @@ TEST (MainPanelMeterSources, InputOutputMeterShowsWhatThePanelsSourcesDeliver)
     for (int tick = 0; tick < 100; ++tick)
     {
         meter.timerCallback (IOMeter::pollTimer);
-        for (auto id : {IOMeter::rmsInHoldTimer, IOMeter::rmsOutHoldTimer, IOMeter::peakInHoldTimer,
-                        IOMeter::peakOutHoldTimer})
+        for (auto id :
+             {IOMeter::rmsInHoldTimer, IOMeter::rmsOutHoldTimer, IOMeter::peakInHoldTimer, IOMeter::peakOutHoldTimer})
             meter.timerCallback (id);
     }
     fixture.setParameter (pBypassBtn, 0.0f);

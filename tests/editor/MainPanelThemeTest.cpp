@@ -80,10 +80,21 @@ TEST_F (MainPanelSettings, ThemeOptionAndSwitchDecideTheThemeAndTheSwitchesVisib
     };
 
     const Case cases[] = {
-        {std::nullopt, true, 1, true}, {std::nullopt, false, 0, true}, {0, false, 0, true}, {0, true, 1, true},
-        {1, true, 0, false},           {1, false, 0, false},           {2, false, 1, false}, {2, true, 1, false},
-        {3, true, 1, true},            {3, false, 0, true},            {4, false, 0, false}, {4, true, 1, false},
-        {17, true, 1, false},          {-1, true, 1, false},           {-1, false, 0, false},
+        {std::nullopt, true, 1, true},
+        {std::nullopt, false, 0, true},
+        {0, false, 0, true},
+        {0, true, 1, true},
+        {1, true, 0, false},
+        {1, false, 0, false},
+        {2, false, 1, false},
+        {2, true, 1, false},
+        {3, true, 1, true},
+        {3, false, 0, true},
+        {4, false, 0, false},
+        {4, true, 1, false},
+        {17, true, 1, false},
+        {-1, true, 1, false},
+        {-1, false, 0, false},
     };
 
     for (const auto& c : cases)
@@ -96,8 +107,8 @@ TEST_F (MainPanelSettings, ThemeOptionAndSwitchDecideTheThemeAndTheSwitchesVisib
         panel().themeToggle.setToggleState (c.switchOn, juce::dontSendNotification);
         panel().checkBackgroundImg();
 
-        const auto label = "option " + (c.option ? juce::String (*c.option) : "none") + ", switch "
-                           + (c.switchOn ? "on" : "off");
+        const auto label =
+            "option " + (c.option ? juce::String (*c.option) : "none") + ", switch " + (c.switchOn ? "on" : "off");
         EXPECT_EQ (processor().currentTheme, c.theme) << label;
         EXPECT_EQ (panel().themeToggle.isVisible(), c.switchShown) << label;
         EXPECT_EQ (panel().ioMeter.theme, c.theme) << label;
@@ -134,8 +145,8 @@ TEST_F (MainPanelSettings, ThemeChangeReskinsTheThemedControls)
 {
     fixture.setParameter (pOSBtn, 1.0f);
     panel().timerCallback (MRVNGUI::osTypeOpacityTimer);
-    const std::initializer_list<MSlider*> themed = {&panel().attackKnob, &panel().mixKnob, &panel().ratioSelector, &panel().scHpfSelector,
-                    &panel().inKnob};
+    const std::initializer_list<MSlider*> themed = {&panel().attackKnob, &panel().mixKnob, &panel().ratioSelector,
+                                                    &panel().scHpfSelector, &panel().inKnob};
     for (auto* control : themed)
         EXPECT_GT (drawnPixels (*control), 0) << control->getName();
 

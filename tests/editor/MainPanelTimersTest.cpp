@@ -86,11 +86,8 @@ TEST (MainPanelTimers, ReenablingWaitsUntilAltAndCommandAreBothReleased)
     };
 
     const Case cases[] = {
-        {"Alt", alt, false},
-        {"Command", command, false},
-        {"Alt+Command", alt | command, false},
-        {"Shift", shift, true},
-        {"none", {}, true},
+        {"Alt", alt, false},    {"Command", command, false}, {"Alt+Command", alt | command, false},
+        {"Shift", shift, true}, {"none", {}, true},
     };
 
     for (const auto& c : cases)

@@ -43,10 +43,7 @@ public:
     void closePanel() { mainPanel.reset(); }
 
     void setParameter (const juce::String& identifier, float value) { host.set (identifier, value); }
-    float parameter (const juce::String& identifier)
-    {
-        return testing_support::realValue (processor(), identifier);
-    }
+    float parameter (const juce::String& identifier) { return testing_support::realValue (processor(), identifier); }
 
     void setEntry (const juce::String& key, const juce::var& value)
     {
@@ -56,8 +53,8 @@ public:
     {
         auto& state = processor().valueTreeState.state;
         for (int i = state.getNumChildren(); --i >= 0;)
-            if (state.getChild (i).hasType (Globals::pEXTRATree)
-                && state.getChild (i).getProperty ("id").toString().equalsIgnoreCase (key))
+            if (state.getChild (i).hasType (Globals::pEXTRATree) &&
+                state.getChild (i).getProperty ("id").toString().equalsIgnoreCase (key))
                 state.removeChild (i, nullptr);
     }
     juce::var entry (const juce::String& key) { return processor().getEXTRAState (key, Globals::pEXTRATree); }
