@@ -6,9 +6,7 @@ namespace PresetNaming
 {
 juce::String makeLegalName (const juce::String& typed)
 {
-    return juce::File::createLegalFileName (typed.trim())
-        .trimCharactersAtEnd (". ")
-        .trimCharactersAtStart (". ");
+    return juce::File::createLegalFileName (typed.trim()).trimCharactersAtEnd (". ").trimCharactersAtStart (". ");
 }
 
 juce::String storedNameFor (const juce::File& file, const juce::File& presetsFolder)
@@ -17,16 +15,16 @@ juce::String storedNameFor (const juce::File& file, const juce::File& presetsFol
         return {};
 
     auto path = file.getRelativePathFrom (presetsFolder);
-   #if JUCE_WINDOWS
+#if JUCE_WINDOWS
     path = path.replaceCharacter ('\\', '/');
-   #endif
+#endif
     return path.dropLastCharacters (Globals::PresetExtention.length());
 }
 
 juce::File fileForStoredName (const juce::String& storedName, const juce::File& presetsFolder)
 {
-    const auto formed = juce::File (presetsFolder.getChildFile (storedName + Globals::PresetExtention)
-                                        .getFullPathName());
+    const auto formed =
+        juce::File (presetsFolder.getChildFile (storedName + Globals::PresetExtention).getFullPathName());
 
     if (formed.isAChildOf (presetsFolder))
         return formed;

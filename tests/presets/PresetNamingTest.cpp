@@ -17,6 +17,11 @@ struct LegalNameCase
     const char* legal;
 };
 
+void PrintTo (const LegalNameCase& c, std::ostream* os)
+{
+    *os << '"' << c.typed << '"';
+}
+
 class LegalPresetNames : public ::testing::TestWithParam<LegalNameCase>
 {
 };
@@ -26,13 +31,13 @@ TEST_P (LegalPresetNames, TypedNamesBecomeOneFileNameInsideTheFolder)
     EXPECT_EQ (PresetNaming::makeLegalName (GetParam().typed), juce::String (GetParam().legal));
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    Cases, LegalPresetNames,
-    ::testing::Values (LegalNameCase{"Lead", "Lead"}, LegalNameCase{"   Lead.. ", "Lead"},
-                       LegalNameCase{"Lead: x", "Lead x"}, LegalNameCase{"Vocal 1.5", "Vocal 1.5"},
-                       LegalNameCase{"   ", ""}, LegalNameCase{"..", ""}, LegalNameCase{"../../etc", "etc"},
-                       LegalNameCase{"a/b\\c", "abc"}, LegalNameCase{".hidden", "hidden"},
-                       LegalNameCase{". . x", "x"}, LegalNameCase{"Bass(2)", "Bass(2)"}));
+INSTANTIATE_TEST_SUITE_P (Cases, LegalPresetNames,
+                          ::testing::Values (LegalNameCase{"Lead", "Lead"}, LegalNameCase{"   Lead.. ", "Lead"},
+                                             LegalNameCase{"Lead: x", "Lead x"},
+                                             LegalNameCase{"Vocal 1.5", "Vocal 1.5"}, LegalNameCase{"   ", ""},
+                                             LegalNameCase{"..", ""}, LegalNameCase{"../../etc", "etc"},
+                                             LegalNameCase{"a/b\\c", "abc"}, LegalNameCase{".hidden", "hidden"},
+                                             LegalNameCase{". . x", "x"}, LegalNameCase{"Bass(2)", "Bass(2)"}));
 
 TEST (StoredPresetNames, PathBelowThePresetsFolderWithoutExtension)
 {
