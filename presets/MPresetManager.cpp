@@ -45,12 +45,6 @@ bool renameItem (const juce::File& from, const juce::File& to)
 } // namespace
 
 //==============================================================================
-void TreeEditorLAF::fillTextEditorBackground (juce::Graphics& g, int width, int height, juce::TextEditor&)
-{
-    g.setColour (juce::Colours::black.withAlpha ((juce::uint8)0x4C));
-    g.fillRect (0, 0, width, height);
-}
-
 void MPresetManager::ListHost::selectFavoritesItem()
 {
     if (owner.favoritesItem != nullptr)

@@ -15,16 +15,10 @@
 #include "presets/PresetListHost.h"
 #include "presets/SaveAsInlinePanel.h"
 #include "presets/SuperRootItem.h"
+#include "presets/TreeEditorLAF.h"
 #include "presets/WarningInlinePanel.h"
 
 class PluginProcessor;
-
-// Background of the name fields in the browser's name-entry boxes.
-class TreeEditorLAF : public juce::LookAndFeel_V4
-{
-public:
-    void fillTextEditorBackground (juce::Graphics& g, int width, int height, juce::TextEditor& editor) override;
-};
 
 // The preset browser: a transparent panel over the editor's upper half. Its
 // top bar (name box between two arrows, with the modified marker) is always

@@ -107,6 +107,20 @@ TEST_F (PresetStepping, ArrowsFromAPresetThatIsNotListed)
     EXPECT_EQ (selectedRow(), 0);
 }
 
+TEST_F (PresetPanelTest, ArrowsStepInAFolderTheTreeDoesNotShow)
+{
+    const auto hidden = presets().getChildFile (".old");
+    writePreset (hidden, "A", 1.0f);
+    const auto b = writePreset (hidden, "B", 2.0f);
+    writePreset (hidden, "C", 3.0f);
+    panel->loadPresetIntoProcessor (b);
+    listFolder (presets());
+
+    panel->buttonClicked (&panel->nextPresetButton);
+    EXPECT_NEAR (attackNow(), 3.0f, 0.01f);
+    EXPECT_EQ (storedName(), ".old/C");
+}
+
 TEST_F (PresetPanelTest, LoadingRecordsTheFileAsTheCurrentPreset)
 {
     const auto kick = writePreset (presets().getChildFile ("Drums"), "Kick", 42.0f);
