@@ -211,6 +211,25 @@ TEST_F (PresetPanelTest, FolderHandlerSwitchesBetweenFavouritesAndFolders)
     }
 }
 
+TEST_F (PresetPanelTest, UnstarringAListedFavouriteKeepsTheFavouritesListed)
+{
+    const auto a = writePreset (presets(), "A", 1.0f);
+    const auto b = writePreset (presets(), "B", 2.0f);
+    panel->presetListModel.setFavorite (a);
+    panel->presetListModel.setFavorite (b);
+    panel->favoritesItem->setSelected (true, true);
+    EXPECT_EQ (rowNames(), juce::StringArray ({"A", "B"}));
+
+    // What a click on A's star does.
+    panel->presetListModel.clearFavorite (a);
+    panel->presetListModel.onFavoriteToggled (a);
+
+    EXPECT_TRUE (panel->presetListModel.favoritesMode);
+    EXPECT_EQ (rowNames(), juce::StringArray ("B"));
+    EXPECT_EQ (panel->presetTree.getSelectedItem (0), panel->favoritesItem);
+    EXPECT_FALSE (panel->deleteButton.isEnabled());
+}
+
 TEST_F (PresetPanelTest, RebuildTreeOpensAndSelectsTheFolder)
 {
     const auto deep = presets().getChildFile ("A").getChildFile ("B").getChildFile ("C");
