@@ -673,6 +673,24 @@ void MPresetManager::saveToState (const juce::File& file)
     }
 }
 
+void MPresetManager::finishSave (const juce::File& file)
+{
+    presetListModel.setDirectory (presetListModel.currentFolder);
+    presetList.updateContent();
+    selectRowOfFile (file);
+    saveToState (file);
+    setPMVisibility (false);
+}
+
+void MPresetManager::openNameBox (SaveAsInlinePanel& box, const juce::String& suggestedName)
+{
+    box.nameEditor.setText (suggestedName, false);
+    box.nameEditor.selectAll();
+    box.setVisible (true);
+    box.grabKeyboardFocus();
+    box.nameEditor.grabKeyboardFocus();
+}
+
 void MPresetManager::saveButtonClicked()
 {
     const int row = firstSelectedRow();
@@ -703,11 +721,7 @@ void MPresetManager::saveCurrentPreset()
         return;
     }
 
-    presetListModel.setDirectory (presetListModel.currentFolder);
-    presetList.updateContent();
-    selectRowOfFile (file);
-    saveToState (file);
-    setPMVisibility (false);
+    finishSave (file);
 }
 
 void MPresetManager::saveAsButtonClicked()
@@ -719,11 +733,7 @@ void MPresetManager::saveAsButtonClicked()
         return;
     }
 
-    saveAsPanel.nameEditor.setText ("New Preset", false);
-    saveAsPanel.nameEditor.selectAll();
-    saveAsPanel.setVisible (true);
-    saveAsPanel.grabKeyboardFocus();
-    saveAsPanel.nameEditor.grabKeyboardFocus();
+    openNameBox (saveAsPanel, "New Preset");
 }
 
 void MPresetManager::saveAsConfirmed (const juce::String& typed)
@@ -750,11 +760,7 @@ void MPresetManager::saveAsConfirmed (const juce::String& typed)
         return;
     }
 
-    presetListModel.setDirectory (presetListModel.currentFolder);
-    presetList.updateContent();
-    selectRowOfFile (file);
-    saveToState (file);
-    setPMVisibility (false);
+    finishSave (file);
     if (saveAsPanel.isEnabled())
         saveAsPanel.setVisible (false);
     resized();
@@ -837,13 +843,7 @@ void MPresetManager::beginRenameSelectedFile()
 
     const bool wasVisible = renamePanel.isVisible();
     if (!wasVisible)
-    {
-        renamePanel.nameEditor.setText (suggestedName, false);
-        renamePanel.nameEditor.selectAll();
-        renamePanel.setVisible (true);
-        renamePanel.grabKeyboardFocus();
-        renamePanel.nameEditor.grabKeyboardFocus();
-    }
+        openNameBox (renamePanel, suggestedName);
 
     renamePanel.setVisible (!wasVisible);
     resized();

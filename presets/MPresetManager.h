@@ -179,6 +179,10 @@ private:
     void selectRowOfFile (const juce::File& file);
     void applyPresetBytes (const juce::File& file);
     bool writeCurrentState (const juce::File& file);
+    // After a successful write: list the folder again, select and record the file, close.
+    void finishSave (const juce::File& file);
+    // Shows a name box with the suggestion selected, so typing replaces it.
+    void openNameBox (SaveAsInlinePanel& box, const juce::String& suggestedName);
     void saveButtonClicked();
     void saveAsButtonClicked();
     void saveAsConfirmed (const juce::String& typed);
