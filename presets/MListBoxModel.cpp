@@ -1,0 +1,265 @@
+#include "presets/MListBoxModel.h"
+
+#include "controls/Fonts.h"
+#include "presets/MListBox.h"
+#include "processor/Globals.h"
+
+namespace
+{
+const juce::String favoritesKey{"favoritePresets"};
+
+bool isDefaultName (const juce::File& file)
+{
+    return file.getFileNameWithoutExtension().equalsIgnoreCase ("Default");
+}
+
+bool isListablePreset (const juce::File& file)
+{
+    return !file.getFileName().startsWith (".") && file.hasFileExtension (Globals::PresetExtention);
+}
+} // namespace
+
+MListBoxModel::~MListBoxModel() = default;
+
+int MListBoxModel::getNumRows()
+{
+    return presetFiles.size();
+}
+
+void MListBoxModel::setDirectory (const juce::File& folder)
+{
+    favoritesMode = false;
+    currentFolder = folder;
+    presetFiles.clear();
+
+    if (folder.getFullPathName().isEmpty() || !folder.isDirectory())
+        return;
+
+    const auto all = folder.findChildFiles (juce::File::findFiles, false, "*");
+
+    juce::Array<juce::File> kept;
+    for (const auto& file : all)
+        if (!isDefaultName (file) && isListablePreset (file))
+            kept.add (file);
+
+    presetFiles = sortThePresetsAlphabetically (kept);
+
+    // The default preset always leads the list.
+    for (const auto& file : all)
+        if (isDefaultName (file) && isListablePreset (file))
+            presetFiles.insert (0, file);
+}
+
+void MListBoxModel::setFavoritesMode (bool on)
+{
+    favoritesMode = on;
+    presetFiles.clear();
+
+    if (!on)
+    {
+        setDirectory (currentFolder);
+        return;
+    }
+
+    juce::Array<juce::File> kept;
+    for (const auto& path : favoritePaths)
+    {
+        // A path that is not absolute names no file; a missing one stays a
+        // favourite but is not listed.
+        if (!juce::File::isAbsolutePath (path))
+            continue;
+
+        const juce::File file (path);
+        if (file.existsAsFile() && file.hasFileExtension (Globals::PresetExtention))
+            kept.add (file);
+    }
+
+    presetFiles = sortThePresetsAlphabetically (kept);
+
+    if (listBox != nullptr)
+        listBox->updateContent();
+}
+
+juce::Array<juce::File> MListBoxModel::sortThePresetsAlphabetically (juce::Array<juce::File> files)
+{
+    // Stable only for names that differ: equal names (ignoring case) swap on
+    // every pass, which decides their final order.
+    const auto n = files.size();
+    for (int pass = 0; pass < n - 1; ++pass)
+        for (int j = 1; j < n; ++j)
+        {
+            const auto first = files.getReference (j - 1).getFileNameWithoutExtension();
+            const auto second = files.getReference (j).getFileNameWithoutExtension();
+            if (!(first.compareIgnoreCase (second) < 0))
+                files.swap (j - 1, j);
+        }
+
+    return files;
+}
+
+void MListBoxModel::setFavorite (const juce::File& file)
+{
+    const auto path = file.getFullPathName();
+    if (!favoritePaths.contains (path, false))
+        favoritePaths.add (path);
+
+    saveFavoritesToSettings();
+}
+
+void MListBoxModel::clearFavorite (const juce::File& file)
+{
+    removeFavoriteIgnoringCase (file.getFullPathName());
+}
+
+void MListBoxModel::removeFavoriteIgnoringCase (const juce::String& path)
+{
+    for (int i = favoritePaths.size(); --i >= 0;)
+        if (favoritePaths[i].equalsIgnoreCase (path))
+            favoritePaths.remove (i);
+
+    saveFavoritesToSettings();
+}
+
+void MListBoxModel::saveFavoritesToSettings() const
+{
+    if (settings != nullptr)
+        settings->setValue (favoritesKey, favoritePaths.joinIntoString ("\n"));
+}
+
+int MListBoxModel::indexOfFile (const juce::File& file) const
+{
+    const auto path = file.getFullPathName();
+    for (int i = 0; i < presetFiles.size(); ++i)
+        if (presetFiles.getReference (i).getFullPathName() == path)
+            return i;
+
+    return -1;
+}
+
+juce::StringArray MListBoxModel::parseFavoritePaths (const juce::String& stored)
+{
+    auto lines = juce::StringArray::fromLines (stored);
+    for (int i = lines.size(); --i >= 0;)
+        if (lines[i].trim().isEmpty())
+            lines.remove (i);
+
+    lines.removeDuplicates (true);
+    return lines;
+}
+
+MListBoxModel::RowLayout MListBoxModel::rowLayout (int rowHeight)
+{
+    const auto pad = juce::jmax (2, rowHeight / 8);
+    return {pad, juce::jmax (14, rowHeight - 2 * pad), juce::jmax (6, rowHeight / 6)};
+}
+
+bool MListBoxModel::isFavorite (const juce::File& file) const
+{
+    return favoritePaths.contains (file.getFullPathName(), false);
+}
+
+void MListBoxModel::paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected)
+{
+    if (selected)
+        g.fillAll (juce::Colours::darkgrey);
+
+    if (!juce::isPositiveAndBelow (row, presetFiles.size()))
+        return;
+
+    const auto& file = presetFiles.getReference (row);
+    const auto layout = rowLayout (height);
+
+    const auto favourite = isFavorite (file);
+    g.setColour (favourite ? juce::Colours::yellow : juce::Colours::white);
+    g.setFont (Fonts::plain (0.9f * static_cast<float> (layout.star)));
+    g.drawFittedText (favourite ? juce::String (juce::CharPointer_UTF8 ("\xe2\x98\x85"))
+                                : juce::String (juce::CharPointer_UTF8 ("\xe2\x98\x86")),
+                      layout.pad, layout.pad, layout.star, layout.star, juce::Justification::centred, 1);
+
+    const auto x = layout.nameX();
+    const auto nameWidth = width - x >= 5 ? width - x - 4 : 0;
+    g.setColour (juce::Colours::white);
+    g.setFont (Fonts::plain (0.8f * static_cast<float> (height)));
+    g.drawText (file.getFileNameWithoutExtension(), x, 0, nameWidth, height, juce::Justification::centredLeft, true);
+}
+
+bool MListBoxModel::isStarHit (int row, const juce::MouseEvent& event) const
+{
+    const auto h = listBox->getRowHeight();
+    const auto layout = rowLayout (h);
+    const auto* viewport = listBox->getViewport();
+    const auto inList = event.getEventRelativeTo (listBox).getPosition();
+
+    const auto x = inList.x - (viewport != nullptr ? viewport->getX() : 0);
+    const auto y = inList.y - (viewport != nullptr ? viewport->getY() - viewport->getViewPositionY() : 0) - row * h;
+
+    return x >= layout.pad && x < layout.pad + layout.star && y >= layout.pad && y < layout.pad + layout.star;
+}
+
+void MListBoxModel::toggleFavorite (int row)
+{
+    const auto file = presetFiles[row];
+    if (isFavorite (file))
+        removeFavoriteIgnoringCase (file.getFullPathName());
+    else
+        setFavorite (file);
+
+    listBox->updateContent();
+    listBox->repaintRow (row);
+
+    if (onFavoriteToggled)
+        onFavoriteToggled (file);
+}
+
+void MListBoxModel::listBoxItemClicked (int row, const juce::MouseEvent& event)
+{
+    if (!juce::isPositiveAndBelow (row, presetFiles.size()) || listBox == nullptr)
+        return;
+
+    if (isStarHit (row, event))
+    {
+        toggleFavorite (row);
+        return;
+    }
+
+    auto* list = dynamic_cast<MListBox*> (event.eventComponent);
+    if (list == nullptr && event.eventComponent != nullptr)
+        list = event.eventComponent->findParentComponentOfClass<MListBox>();
+
+    if (list != nullptr)
+        list->selectRow (row, true, true);
+
+    if (onPresetClicked)
+        onPresetClicked (presetFiles[row]);
+}
+
+void MListBoxModel::listBoxItemDoubleClicked (int row, const juce::MouseEvent&)
+{
+    if (juce::isPositiveAndBelow (row, presetFiles.size()) && onPresetDoubleClicked)
+        onPresetDoubleClicked (presetFiles[row]);
+}
+
+juce::var MListBoxModel::getDragSourceDescription (const juce::SparseSet<int>& rows)
+{
+    juce::Array<juce::var> paths;
+    for (int i = 0; i < rows.size(); ++i)
+    {
+        const auto row = rows[i];
+        if (!juce::isPositiveAndBelow (row, presetFiles.size()))
+            continue;
+
+        const auto& file = presetFiles.getReference (row);
+        if (!file.hasFileExtension (Globals::PresetExtention))
+            return {};
+
+        paths.add (file.getFullPathName());
+    }
+
+    if (paths.isEmpty())
+        return {};
+
+    auto* description = new juce::DynamicObject();
+    description->setProperty ("kind", "files");
+    description->setProperty ("paths", paths);
+    return juce::var (description);
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+// Rows of the preset list: the presets of one folder (the default preset
+// first) or the user's favourites, each with a star that marks a favourite.
+// The favourites live in the owner's properties file under "favoritePresets".
+class MListBoxModel : public juce::ListBoxModel
+{
+public:
+    ~MListBoxModel() override;
+
+    int getNumRows() override;
+    void paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected) override;
+    void listBoxItemClicked (int row, const juce::MouseEvent& event) override;
+    void listBoxItemDoubleClicked (int row, const juce::MouseEvent& event) override;
+    juce::var getDragSourceDescription (const juce::SparseSet<int>& rows) override;
+
+    // Lists a folder; the caller refreshes the list box.
+    void setDirectory (const juce::File& folder);
+    // On lists the favourites and refreshes the list box; off lists currentFolder.
+    void setFavoritesMode (bool on);
+    static juce::Array<juce::File> sortThePresetsAlphabetically (juce::Array<juce::File> files);
+
+    void setFavorite (const juce::File& file);
+    void clearFavorite (const juce::File& file);
+    void saveFavoritesToSettings() const;
+
+    // First row whose full path equals the file's exactly, else -1.
+    int indexOfFile (const juce::File& file) const;
+
+    // The stored "favoritePresets" value as favourites: one path a line,
+    // blank lines dropped, duplicates (ignoring case) after the first dropped.
+    static juce::StringArray parseFavoritePaths (const juce::String& stored);
+
+    // Star and name geometry of a row of the given height.
+    struct RowLayout
+    {
+        int pad;
+        int star;
+        int gap;
+        int nameX() const { return gap + pad + star; }
+    };
+    static RowLayout rowLayout (int rowHeight);
+
+    std::function<void (juce::File)> onPresetDoubleClicked;
+    std::function<void (juce::File)> onPresetClicked;
+    juce::Array<juce::File> presetFiles;
+    juce::File currentFolder;
+    std::function<void (juce::File)> onFavoriteToggled;
+    juce::ListBox* listBox = nullptr;
+    juce::StringArray favoritePaths;
+    bool favoritesMode = false;
+    juce::PropertiesFile* settings = nullptr;
+
+    struct Empty
+    {
+    };
+    std::shared_ptr<Empty> empty = std::make_shared<Empty>();
+
+private:
+    bool isFavorite (const juce::File& file) const;
+    bool isStarHit (int row, const juce::MouseEvent& event) const;
+    void toggleFavorite (int row);
+    void removeFavoriteIgnoringCase (const juce::String& path);
+};

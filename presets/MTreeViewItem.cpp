@@ -1,0 +1,672 @@
+#include "presets/MTreeViewItem.h"
+
+#include "controls/Fonts.h"
+#include "presets/MTreeItemFoldersFirstNaturalComparator.h"
+#include "presets/MTreeView.h"
+
+#include <filesystem>
+
+namespace
+{
+const juce::String favoritesName{"virtual:FAVORITES"};
+
+std::string canonicalPath (const juce::File& f)
+{
+    std::error_code ec;
+    auto p = std::filesystem::canonical (f.getFullPathName().toStdString(), ec);
+    return ec ? std::string() : p.string();
+}
+
+// True when following the link would reach a folder already on the way down
+// (or one above it): scanning it would repeat the tree without end.
+bool leadsBackUp (const juce::File& subFolder, const std::vector<std::string>& chain)
+{
+    const auto target = canonicalPath (subFolder);
+    if (target.empty() || target == "/")
+        return true;
+    for (const auto& onTheWay : chain)
+        if (onTheWay == target || onTheWay.rfind (target + "/", 0) == 0)
+            return true;
+    return false;
+}
+} // namespace
+
+MTreeViewItem::MTreeViewItem (const juce::File& folderToShow, FolderHandler handler)
+    : folder (folderToShow), onFolderSelected (std::move (handler))
+{
+}
+
+MTreeViewItem::~MTreeViewItem()
+{
+    if (ownerView != nullptr)
+        ownerView->itemBeingDeleted (this);
+}
+
+//==============================================================================
+std::vector<std::string> MTreeViewItem::realFoldersOnTheWay() const
+{
+    std::vector<std::string> chain;
+    for (auto* item = this; item != nullptr; item = item->parentItem)
+        if (item->folder.getFullPathName().isNotEmpty())
+            if (auto real = canonicalPath (item->folder); !real.empty())
+                chain.push_back (std::move (real));
+    return chain;
+}
+
+juce::Array<juce::File> MTreeViewItem::visibleSubFolders (bool stopAtFirst) const
+{
+    juce::Array<juce::File> found;
+    if (!folder.isDirectory())
+        return found;
+
+    std::vector<std::string> chain;
+    bool chainKnown = false;
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findDirectories))
+    {
+        const auto sub = entry.getFile();
+        if (sub.getFileName().startsWithChar ('.') || entry.isHidden() || sub.isHidden())
+            continue;
+
+        if (sub.isSymbolicLink())
+        {
+            if (!chainKnown)
+            {
+                chain = realFoldersOnTheWay();
+                chainKnown = true;
+            }
+            if (leadsBackUp (sub, chain))
+                continue;
+        }
+
+        found.add (sub);
+        if (stopAtFirst)
+            break;
+    }
+    return found;
+}
+
+bool MTreeViewItem::mightContainSubItems()
+{
+    return !visibleSubFolders (true).isEmpty();
+}
+
+juce::String MTreeViewItem::getUniqueName() const
+{
+    return folder.getFullPathName();
+}
+
+void MTreeViewItem::itemOpennessChanged (bool isNowOpen)
+{
+    if (isNowOpen)
+        rescan();
+}
+
+void MTreeViewItem::rescan()
+{
+    for (int i = subItems.size(); --i >= 0;)
+    {
+        if (subItems.getUnchecked (i)->getUniqueName() == favoritesName)
+            continue;
+        removeSubItem (i);
+    }
+
+    for (const auto& sub : visibleSubFolders (false))
+        addSubItem (new MTreeViewItem (sub, onFolderSelected), -1);
+
+    if (ownerView != nullptr)
+    {
+        if (auto* panel = ownerView->getParentComponent())
+        {
+            juce::Component::SafePointer<juce::Component> safePanel (panel);
+            juce::MessageManager::callAsync (
+                [safePanel]
+                {
+                    if (safePanel != nullptr)
+                        safePanel->resized();
+                });
+        }
+    }
+
+    if (subItems.size() > 1)
+    {
+        MTreeItemFoldersFirstNaturalComparator comparator;
+        subItems.sort (comparator, false);
+        treeHasChanged();
+    }
+}
+
+int MTreeViewItem::getItemWidth() const
+{
+    return itemWidth;
+}
+
+bool MTreeViewItem::canBeSelected() const
+{
+    return true;
+}
+
+std::unique_ptr<juce::Component> MTreeViewItem::createItemComponent()
+{
+    return nullptr;
+}
+
+void MTreeViewItem::paintItem (juce::Graphics& g, int width, int height)
+{
+    const int indent = ownerView != nullptr ? ownerView->getIndentSize() : 8;
+    g.setFont (Fonts::plain (0.9f * (float)height));
+
+    const auto lineX = (float)(int)(indent * 0.5);
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8)0x66));
+    g.drawLine (lineX, 0.0f, lineX, (float)height);
+
+    if (isSelected())
+    {
+        g.setColour (juce::Colours::lightgrey.withAlpha ((juce::uint8)0x80));
+        g.fillRect (0, 0, width, height);
+    }
+
+    g.setColour (juce::Colours::white);
+    g.drawText (folder.getFileName(), indent + 5, 0, juce::jmax (0, width), height, juce::Justification::centredLeft,
+                true);
+}
+
+void MTreeViewItem::paintOpenCloseButton (juce::Graphics& g, const juce::Rectangle<float>& area,
+                                          juce::Colour background, bool isMouseOver)
+{
+    if (ownerView != nullptr)
+        ownerView->getLookAndFeel().drawTreeviewPlusMinusBox (g, area, background, isOpen(), isMouseOver);
+}
+
+void MTreeViewItem::paintHorizontalConnectingLine (juce::Graphics& g, const juce::Line<float>& line)
+{
+    if (ownerView != nullptr)
+        g.setColour (ownerView->findColour (MTreeView::linesColourId));
+    g.drawLine (line);
+}
+
+void MTreeViewItem::paintVerticalConnectingLine (juce::Graphics& g, const juce::Line<float>& line)
+{
+    paintHorizontalConnectingLine (g, line);
+}
+
+bool MTreeViewItem::customComponentUsesMTreeViewMouseHandler() const
+{
+    return false;
+}
+
+void MTreeViewItem::itemClicked (const juce::MouseEvent&)
+{
+    if (parentItem != nullptr)
+    {
+        for (auto* sibling : parentItem->subItems)
+            sibling->setSelected (false, false);
+    }
+    else
+    {
+        getTopLevelItem()->deselectAllRecursively (nullptr);
+    }
+
+    setSelected (true, true);
+
+    if (onFolderSelected)
+        onFolderSelected (folder);
+}
+
+void MTreeViewItem::itemDoubleClicked (const juce::MouseEvent&)
+{
+    if (mightContainSubItems())
+        setOpen (!isOpen());
+}
+
+void MTreeViewItem::itemSelectionChanged (bool isNowSelected)
+{
+    if (isNowSelected && onFolderSelected)
+        onFolderSelected (folder);
+}
+
+void MTreeViewItem::ownerViewChanged (MTreeView*) {}
+
+juce::String MTreeViewItem::getTooltip()
+{
+    return {};
+}
+
+juce::String MTreeViewItem::getAccessibilityName()
+{
+    const auto tip = getTooltip();
+    if (tip.isNotEmpty())
+        return tip;
+    return "Level " + juce::String (getNumAncestors() - 1) + " row " + juce::String (getIndexInParent());
+}
+
+juce::var MTreeViewItem::getDragSourceDescription()
+{
+    return {};
+}
+
+bool MTreeViewItem::isInterestedInFileDrag (const juce::StringArray&)
+{
+    return false;
+}
+
+void MTreeViewItem::filesDropped (const juce::StringArray&, int) {}
+
+bool MTreeViewItem::isInterestedInDragSource (const juce::DragAndDropTarget::SourceDetails&)
+{
+    return false;
+}
+
+void MTreeViewItem::itemDropped (const juce::DragAndDropTarget::SourceDetails&, int) {}
+
+//==============================================================================
+int MTreeViewItem::getIndexInParent() const
+{
+    return parentItem != nullptr ? parentItem->subItems.indexOf (this) : -1;
+}
+
+int MTreeViewItem::getNumAncestors() const
+{
+    int n = 0;
+    for (auto* p = parentItem; p != nullptr; p = p->parentItem)
+        ++n;
+    return n;
+}
+
+MTreeViewItem* MTreeViewItem::getTopLevelItem()
+{
+    return parentItem == nullptr ? this : parentItem->getTopLevelItem();
+}
+
+void MTreeViewItem::treeHasChanged() const
+{
+    if (ownerView != nullptr)
+        ownerView->itemsChanged();
+}
+
+void MTreeViewItem::repaintItem() const
+{
+    if (ownerView != nullptr)
+        ownerView->repaint();
+}
+
+void MTreeViewItem::addSubItem (MTreeViewItem* newItem, int insertPosition)
+{
+    if (newItem == nullptr)
+        return;
+
+    newItem->parentItem = nullptr;
+    newItem->setOwnerView (ownerView);
+    newItem->y = 0;
+    newItem->totalHeight = 0;
+    newItem->itemWidth = newItem->getItemWidth();
+    newItem->totalWidth = 0;
+    newItem->parentItem = this;
+
+    subItems.insert (insertPosition, newItem);
+    treeHasChanged();
+
+    if (newItem->isOpen())
+        newItem->itemOpennessChanged (true);
+}
+
+void MTreeViewItem::removeSubItem (int index)
+{
+    if (!juce::isPositiveAndBelow (index, subItems.size()))
+        return;
+    subItems.remove (index, true);
+    treeHasChanged();
+}
+
+void MTreeViewItem::removeAllSubItemsFromList()
+{
+    for (int i = subItems.size(); --i >= 0;)
+        subItems.remove (i, true);
+}
+
+bool MTreeViewItem::isOpen() const noexcept
+{
+    return openness == opennessOpen ||
+           (openness == opennessDefault && ownerView != nullptr && ownerView->areItemsOpenByDefault());
+}
+
+void MTreeViewItem::setOpen (bool shouldBeOpen)
+{
+    if (isOpen() != shouldBeOpen)
+        setOpenness (shouldBeOpen ? opennessOpen : opennessClosed);
+}
+
+void MTreeViewItem::setOpenness (int newOpenness)
+{
+    const bool wasOpen = isOpen();
+    openness = newOpenness;
+    const bool nowOpen = isOpen();
+    if (wasOpen != nowOpen)
+    {
+        treeHasChanged();
+        itemOpennessChanged (nowOpen);
+    }
+}
+
+void MTreeViewItem::setSelected (bool shouldBeSelected, bool deselectOtherItemsFirst, juce::NotificationType notify)
+{
+    if (shouldBeSelected && !canBeSelected())
+        return;
+
+    if (deselectOtherItemsFirst)
+        getTopLevelItem()->deselectAllRecursively (this);
+
+    if (shouldBeSelected == selected)
+        return;
+
+    selected = shouldBeSelected;
+
+    if (ownerView != nullptr)
+    {
+        ownerView->repaint();
+
+        if (selected)
+            if (auto* row = ownerView->getItemComponent (this))
+                if (auto* handler = row->getAccessibilityHandler())
+                    handler->grabFocus();
+
+        if (auto* handler = ownerView->getAccessibilityHandler())
+            handler->notifyAccessibilityEvent (juce::AccessibilityEvent::rowSelectionChanged);
+    }
+
+    if (notify != juce::dontSendNotification)
+        itemSelectionChanged (shouldBeSelected);
+}
+
+void MTreeViewItem::deselectAllRecursively (MTreeViewItem* itemToIgnore)
+{
+    if (this != itemToIgnore)
+        setSelected (false, false);
+
+    for (auto* sub : subItems)
+        sub->deselectAllRecursively (itemToIgnore);
+}
+
+std::unique_ptr<juce::XmlElement> MTreeViewItem::getOpennessState (bool canReturnNull) const
+{
+    const auto name = getUniqueName();
+    if (name.isEmpty())
+        return {};
+
+    std::unique_ptr<juce::XmlElement> e;
+    if (isOpen())
+    {
+        if (canReturnNull && ownerView != nullptr && ownerView->areItemsOpenByDefault() && isFullyOpen())
+            return {};
+
+        e = std::make_unique<juce::XmlElement> ("OPEN");
+        for (int i = subItems.size(); --i >= 0;)
+            if (auto child = subItems.getUnchecked (i)->getOpennessState (true))
+                e->prependChildElement (child.release());
+    }
+    else
+    {
+        if (canReturnNull && ownerView != nullptr && !ownerView->areItemsOpenByDefault())
+            return {};
+        e = std::make_unique<juce::XmlElement> ("CLOSED");
+    }
+
+    e->setAttribute ("id", name);
+    return e;
+}
+
+void MTreeViewItem::restoreOpennessState (const juce::XmlElement& e)
+{
+    if (e.hasTagName ("CLOSED"))
+    {
+        setOpen (false);
+        return;
+    }
+    if (!e.hasTagName ("OPEN"))
+        return;
+
+    setOpen (true);
+
+    juce::Array<MTreeViewItem*> unmentioned;
+    unmentioned.addArray (subItems);
+
+    for (auto* child : e.getChildIterator())
+    {
+        const auto id = child->getStringAttribute ("id");
+        for (int i = 0; i < unmentioned.size(); ++i)
+        {
+            if (unmentioned.getUnchecked (i)->getUniqueName() == id)
+            {
+                unmentioned.getUnchecked (i)->restoreOpennessState (*child);
+                unmentioned.remove (i);
+                break;
+            }
+        }
+    }
+
+    for (auto* item : unmentioned)
+        item->setOpenness (opennessDefault);
+}
+
+bool MTreeViewItem::isFullyOpen() const noexcept
+{
+    if (!isOpen())
+        return false;
+    for (auto* sub : subItems)
+        if (!sub->isFullyOpen())
+            return false;
+    return true;
+}
+
+//==============================================================================
+void MTreeViewItem::updatePositions (int newY)
+{
+    y = newY;
+    totalHeight = itemHeight;
+    itemWidth = getItemWidth();
+    totalWidth = juce::jmax (itemWidth, 0);
+
+    if (isOpen())
+    {
+        newY += totalHeight;
+        for (auto* sub : subItems)
+        {
+            sub->updatePositions (newY);
+            newY += sub->totalHeight;
+            totalHeight += sub->totalHeight;
+            totalWidth = juce::jmax (totalWidth, sub->totalWidth);
+        }
+    }
+}
+
+juce::Rectangle<int> MTreeViewItem::getItemPosition (bool relativeToTreeViewTopLeft) const
+{
+    const int x = getIndentX();
+    int w = itemWidth;
+    if (w < 0 && ownerView != nullptr)
+        w = ownerView->getViewport()->getViewWidth() - x;
+
+    juce::Rectangle<int> r (x, y, juce::jmax (0, w), totalHeight);
+    if (relativeToTreeViewTopLeft && ownerView != nullptr)
+        r -= ownerView->getViewport()->getViewPosition();
+    return r;
+}
+
+int MTreeViewItem::getIndentX() const
+{
+    if (ownerView == nullptr)
+        return 0;
+    const int indent = ownerView->getIndentSize();
+    int x = ownerView->isRootItemVisible() ? indent : 0;
+    if (!ownerView->areOpenCloseButtonsVisible())
+        x -= indent;
+    return x + indent * getNumAncestors();
+}
+
+int MTreeViewItem::getRowNumberInTree() const
+{
+    if (parentItem == nullptr || ownerView == nullptr)
+        return 0;
+    if (!parentItem->isOpen())
+        return parentItem->getRowNumberInTree();
+
+    int n = 1 + parentItem->getRowNumberInTree();
+    const int ourIndex = parentItem->subItems.indexOf (this);
+    for (int i = 0; i < ourIndex; ++i)
+        n += parentItem->subItems.getUnchecked (i)->getNumRows();
+
+    if (parentItem->parentItem == nullptr && !ownerView->isRootItemVisible())
+        --n;
+    return n;
+}
+
+int MTreeViewItem::getNumRows() const
+{
+    int n = 1;
+    if (isOpen())
+        for (auto* sub : subItems)
+            n += sub->getNumRows();
+    return n;
+}
+
+MTreeViewItem* MTreeViewItem::getItemOnRow (int index)
+{
+    if (index == 0)
+        return this;
+    if (index > 0 && isOpen())
+    {
+        --index;
+        for (auto* sub : subItems)
+        {
+            if (index == 0)
+                return sub;
+            const int n = sub->getNumRows();
+            if (index < n)
+                return sub->getItemOnRow (index);
+            index -= n;
+        }
+    }
+    return nullptr;
+}
+
+MTreeViewItem* MTreeViewItem::getSelectedItemWithIndex (int index)
+{
+    if (isSelected())
+    {
+        if (index == 0)
+            return this;
+        --index;
+    }
+    if (index >= 0)
+    {
+        for (auto* sub : subItems)
+        {
+            if (auto* found = sub->getSelectedItemWithIndex (index))
+                return found;
+            index -= sub->countSelectedItemsRecursively (-1);
+        }
+    }
+    return nullptr;
+}
+
+int MTreeViewItem::countSelectedItemsRecursively (int depth) const
+{
+    int total = isSelected() ? 1 : 0;
+    if (depth != 0)
+        for (auto* sub : subItems)
+            total += sub->countSelectedItemsRecursively (depth - 1);
+    return total;
+}
+
+void MTreeViewItem::setOwnerView (MTreeView* newOwner)
+{
+    ownerView = newOwner;
+    for (auto* sub : subItems)
+    {
+        sub->setOwnerView (newOwner);
+        sub->ownerViewChanged (newOwner);
+    }
+}
+
+//==============================================================================
+MTreeViewItem* MTreeViewItem::findItemForFolder (MTreeViewItem* start, const juce::File& folderToFind)
+{
+    if (start == nullptr)
+        return nullptr;
+    if (start->folder.getFullPathName() == folderToFind.getFullPathName())
+        return start;
+
+    if (!start->isOpen())
+        start->setOpen (true);
+
+    for (int i = 0; i < start->subItems.size(); ++i)
+        if (auto* found = findItemForFolder (start->subItems.getUnchecked (i), folderToFind))
+            return found;
+    return nullptr;
+}
+
+void MTreeViewItem::refreshEntireTreeAsyncSelect (const juce::File& folderToSelect)
+{
+    juce::Component::SafePointer<MTreeView> safeTree (ownerView);
+    juce::MessageManager::callAsync (
+        [safeTree, folderToSelect]
+        {
+            if (safeTree == nullptr)
+                return;
+
+            juce::Component::SafePointer<juce::Component> panel (safeTree->getParentComponent());
+            auto* root = safeTree->getRootItem();
+
+            if (root != nullptr && root->getNumSubItems() >= 2)
+            {
+                auto* presets = root->getSubItem (1);
+                const auto saved = presets->getOpennessState (true);
+
+                if (!presets->isOpen())
+                    presets->setOpen (true);
+                presets->removeAllSubItemsFromList();
+                presets->treeHasChanged();
+                presets->itemOpennessChanged (true);
+                presets->treeHasChanged();
+
+                if (auto* found = findItemForFolder (presets, folderToSelect))
+                {
+                    if (!found->isOpen())
+                        found->setOpen (true);
+                    found->setSelected (true, true);
+                    safeTree->scrollToKeepItemVisible (found);
+                }
+
+                if (saved != nullptr)
+                    presets->restoreOpennessState (*saved);
+            }
+
+            if (panel != nullptr)
+                panel->resized();
+        });
+}
+
+void MTreeViewItem::refreshWholeTreeAndSelect (const juce::File&)
+{
+    if (ownerView == nullptr)
+        return;
+
+    const auto saved = getOpennessState (true);
+    if (!isOpen())
+        setOpen (true);
+    if (!subItems.isEmpty())
+    {
+        removeAllSubItemsFromList();
+        treeHasChanged();
+    }
+    itemOpennessChanged (true);
+    if (saved != nullptr)
+        restoreOpennessState (*saved);
+    treeHasChanged();
+
+    if (!isOpen())
+        setOpen (true);
+    setSelected (true, true);
+    ownerView->scrollToKeepItemVisible (this);
+    if (auto* panel = ownerView->getParentComponent())
+        panel->resized();
+}

@@ -1,0 +1,134 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class MTreeView;
+
+// One folder of the preset browser's tree. An item lists its own sub-folders
+// whenever it opens, so the tree always reflects the file system of that
+// moment. The component base is never shown; the tree view paints items
+// through paintItem.
+//
+// onFolderSelected is the panel's folder-selection handler; every child an
+// item creates gets a copy. One click may call it two or three times with the
+// same folder, so it must be idempotent.
+class MTreeViewItem : private juce::Component
+{
+public:
+    using FolderHandler = std::function<void (const juce::File&)>;
+
+    MTreeViewItem (const juce::File& folderToShow, FolderHandler handler);
+    ~MTreeViewItem() override;
+
+    juce::File folder;
+    FolderHandler onFolderSelected;
+    MTreeView* ownerView = nullptr;
+    MTreeViewItem* parentItem = nullptr;
+    juce::OwnedArray<MTreeViewItem> subItems;
+    int openness = opennessDefault;
+    int y = 0;
+    int itemHeight = 20; // written by the panel at every layout
+    int totalHeight = 0;
+    int itemWidth = 50; // written by the panel; negative reaches the view's right edge
+    int totalWidth = 0;
+    bool selected = false;
+    bool drawLinesInside = false;
+    bool drawLinesSet = false;
+
+    enum Openness
+    {
+        opennessDefault = 0,
+        opennessClosed = 1,
+        opennessOpen = 2
+    };
+
+    //==============================================================================
+    virtual bool mightContainSubItems();
+    virtual juce::String getUniqueName() const;
+    virtual void itemOpennessChanged (bool isNowOpen);
+    virtual int getItemWidth() const;
+    virtual bool canBeSelected() const;
+    virtual std::unique_ptr<juce::Component> createItemComponent();
+    virtual void paintItem (juce::Graphics& g, int width, int height);
+    virtual void paintOpenCloseButton (juce::Graphics& g, const juce::Rectangle<float>& area, juce::Colour background,
+                                       bool isMouseOver);
+    virtual void paintHorizontalConnectingLine (juce::Graphics& g, const juce::Line<float>& line);
+    virtual void paintVerticalConnectingLine (juce::Graphics& g, const juce::Line<float>& line);
+    virtual bool customComponentUsesMTreeViewMouseHandler() const;
+    virtual void itemClicked (const juce::MouseEvent& e);
+    virtual void itemDoubleClicked (const juce::MouseEvent& e);
+    virtual void itemSelectionChanged (bool isNowSelected);
+    virtual void ownerViewChanged (MTreeView* newOwner);
+    virtual juce::String getTooltip();
+    virtual juce::String getAccessibilityName();
+    // Drag and drop: the defaults take part in nothing.
+    virtual juce::var getDragSourceDescription();
+    virtual bool isInterestedInFileDrag (const juce::StringArray& files);
+    virtual void filesDropped (const juce::StringArray& files, int insertIndex);
+    virtual bool isInterestedInDragSource (const juce::DragAndDropTarget::SourceDetails& details);
+    virtual void itemDropped (const juce::DragAndDropTarget::SourceDetails& details, int insertIndex);
+
+    //==============================================================================
+    int getNumSubItems() const noexcept { return subItems.size(); }
+    MTreeViewItem* getSubItem (int index) const noexcept { return subItems[index]; }
+    MTreeViewItem* getParentItem() const noexcept { return parentItem; }
+    MTreeView* getOwnerView() const noexcept { return ownerView; }
+    int getIndexInParent() const;
+
+    void addSubItem (MTreeViewItem* newItem, int insertPosition = -1);
+    void removeSubItem (int index);
+    void removeAllSubItemsFromList();
+
+    bool isOpen() const noexcept;
+    void setOpen (bool shouldBeOpen);
+    void setOpenness (int newOpenness);
+
+    bool isSelected() const noexcept { return selected; }
+    void setSelected (bool shouldBeSelected, bool deselectOtherItemsFirst,
+                      juce::NotificationType notify = juce::sendNotification);
+    void deselectAllRecursively (MTreeViewItem* itemToIgnore);
+
+    std::unique_ptr<juce::XmlElement> getOpennessState (bool canReturnNull) const;
+    void restoreOpennessState (const juce::XmlElement& e);
+    bool isFullyOpen() const noexcept;
+
+    // Layout and queries for the tree view.
+    void updatePositions (int newY);
+    juce::Rectangle<int> getItemPosition (bool relativeToTreeViewTopLeft) const;
+    int getRowNumberInTree() const;
+    int getNumRows() const;
+    MTreeViewItem* getItemOnRow (int index);
+    MTreeViewItem* getSelectedItemWithIndex (int index);
+    int countSelectedItemsRecursively (int depth) const;
+    void setOwnerView (MTreeView* newOwner);
+    int getIndentX() const;
+    int getNumAncestors() const;
+    MTreeViewItem* getTopLevelItem();
+    void treeHasChanged() const;
+    void repaintItem() const;
+
+    // Rebuilds the tree after a drop and selects the folder, on the next message.
+    void refreshEntireTreeAsyncSelect (const juce::File& folderToSelect);
+    // Rebuilds this item's subtree at once and selects this item.
+    void refreshWholeTreeAndSelect (const juce::File& folderToSelect);
+
+    // Depth-first search for the item of a folder, opening (and so scanning)
+    // every item it passes; null when none stands for the folder.
+    static MTreeViewItem* findItemForFolder (MTreeViewItem* start, const juce::File& folderToFind);
+
+    // The folder's sub-folders that get an item: not dot-named, not hidden and
+    // not a link back to a folder on the way down from the root (links are
+    // otherwise followed, so a cycle of links cannot grow the tree without end).
+    juce::Array<juce::File> visibleSubFolders (bool stopAtFirst) const;
+
+private:
+    void rescan();
+    std::vector<std::string> realFoldersOnTheWay() const;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MTreeViewItem)
+};
