@@ -1,6 +1,6 @@
 #include "editor/MRVNGUI.h"
 
-#include "platform/SystemFolders.h"
+#include "presets/PresetNaming.h"
 
 #include <BinaryData.h>
 
@@ -34,7 +34,7 @@ bool hasName (const juce::Component& control, const juce::String& name)
 } // namespace
 
 MRVNGUI::MRVNGUI (PluginProcessor& p)
-    : juce::AudioProcessorEditor (p), processor (p),
+    : juce::AudioProcessorEditor (p), processor (p), presetManager (p),
       ioMeter (
           p, [this] { return inputRmsSource(); }, [this] { return inputPeakSource(); },
           [this] { return outputRmsSource(); }, [this] { return outputPeakSource(); }),
@@ -59,6 +59,7 @@ MRVNGUI::MRVNGUI (PluginProcessor& p)
     setUpThemeToggle();
     addControls();
     checkBackgroundImg();
+    addAndMakeVisible (presetManager); // over everything
 
     startTimer (hostAndModifierTimer, hostAndModifierIntervalMs);
     startTimer (osTypeOpacityTimer, osTypeOpacityIntervalMs);
@@ -231,6 +232,7 @@ void MRVNGUI::resized()
     placeSwitch (hammerToggle, hammerLAF, 162.5f, 530.0f, 22.5f, 19.0f);
     placeSwitch (abToggle, abLAF, 186.5f, 530.0f, 38.5f, 19.0f);
     placeSwitch (abCopyButton, abCopyLAF, 226.0f, 530.0f, 26.5f, 19.0f);
+    presetManager.setBounds (designToPixels (1.425f, 3.0f, 282.15f, 276.0f));
 
     setSliderPos (47.0f, 594.0f, 124.0f, 150.0f, attackKnob, attackLAF);
     setSliderPos (399.0f, 594.0f, 124.0f, 150.0f, releaseKnob, releaseLAF);
@@ -290,14 +292,41 @@ void MRVNGUI::switchAbSlot()
     showRestoredPresetInBrowser();
 }
 
+// A stored name comes from state bytes, which may be foreign: it is read with
+// the browser's own rule, which never leads outside the presets folder.
 juce::File MRVNGUI::presetFileNamedInState() const
 {
     const auto name = processor.getEXTRAState (Globals::pPresetName, Globals::pEXTRATree).toString();
-    return SystemFolders::sharedDocuments().getChildFile (Globals::CompanyFolderName + "/" + Globals::PluginFolderName +
-                                                          "/Presets/" + name + Globals::PresetExtention);
+    return PresetNaming::fileForStoredName (name, PMUtils::standardPresetsFolder());
 }
 
-void MRVNGUI::showRestoredPresetInBrowser() {}
+// The browser lists the restored preset's folder with its row selected, and
+// records the preset again, which also clears the modified marker. A preset
+// that no longer exists leaves no row selected but is still recorded.
+void MRVNGUI::showRestoredPresetInBrowser()
+{
+    const auto presetFile = presetFileNamedInState();
+    const auto folder = presetFile.getParentDirectory();
+    auto& model = presetManager.presetListModel;
+    auto& list = presetManager.presetList;
+
+    presetManager.rebuildTree (folder);
+    model.setDirectory (folder);
+
+    for (int row = 0; row < model.presetFiles.size(); ++row)
+    {
+        if (model.presetFiles.getReference (row).getFullPathName() == presetFile.getFullPathName())
+        {
+            list.selectRow (row);
+            break;
+        }
+    }
+
+    model.setDirectory (model.currentFolder);
+    list.updateContent();
+    presetManager.saveToState (presetFile);
+    presetManager.repaint();
+}
 
 void MRVNGUI::setStepFromArea (juce::Button* button)
 {

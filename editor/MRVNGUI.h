@@ -9,11 +9,13 @@
 #include "controls/MSlider.h"
 #include "controls/MToggleButton.h"
 #include "controls/SliderLAF.h"
+#include "presets/MPresetManager.h"
 #include "processor/PluginProcessor.h"
 
 // The main control panel: every knob, selector and switch attached to its
-// parameter, the two meters, the A/B comparison and the step areas under the
-// two stepped selectors, laid out on the 285 x 552 design grid. The editor
+// parameter, the two meters, the A/B comparison, the step areas under the two
+// stepped selectors and the preset browser over the upper half, laid out on
+// the 285 x 552 design grid. The editor
 // shows it as a child covering its whole area.
 //
 // Message thread only. The meter sources read processor fields the audio
@@ -78,7 +80,7 @@ public:
     bool bypassedSource() const;
 
     // The preset file the current state names (settings entry, sentinel text
-    // when missing), below the shared presets folder.
+    // when missing), always inside the shared presets folder.
     juce::File presetFileNamedInState() const;
 
     //==========================================================================
@@ -99,6 +101,7 @@ public:
     MToggleButton osToggle;
     LAFs::SliderLAF osTypeLAF{LAFs::SliderLAF::osTypeSldr, true};
     MSlider osTypeSelector;
+    MPresetManager presetManager;
     LAFs::ButtonLAF abLAF{LAFs::ButtonLAF::abBtn, false};
     MToggleButton abToggle;
     LAFs::ButtonLAF abCopyLAF{LAFs::ButtonLAF::abCopyBtn, true};
