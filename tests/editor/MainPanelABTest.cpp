@@ -116,6 +116,40 @@ TEST_F (MainPanelAB, UnreadableSnapshotRestoresNothing)
     EXPECT_EQ (processor().abSlot, 1);
 }
 
+juce::Image pictureOf (juce::Component& control)
+{
+    juce::Image image (juce::Image::ARGB, control.getWidth(), control.getHeight(), true);
+    juce::Graphics g (image);
+    control.paintEntireComponent (g, true);
+    return image;
+}
+
+bool samePicture (const juce::Image& a, const juce::Image& b)
+{
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+    return true;
+}
+
+// The copy button shows which slot it would copy from, also in a new panel.
+TEST_F (MainPanelAB, CopyButtonShowsTheActiveSlot)
+{
+    const auto onA = pictureOf (panel().abCopyButton);
+
+    switchAB();
+    const auto onB = pictureOf (panel().abCopyButton);
+    EXPECT_FALSE (samePicture (onA, onB));
+
+    fixture.closePanel();
+    fixture.openPanel();
+    EXPECT_TRUE (samePicture (pictureOf (panel().abCopyButton), onB));
+
+    switchAB();
+    EXPECT_TRUE (samePicture (pictureOf (panel().abCopyButton), onA));
+}
+
 //==============================================================================
 TEST (MainPanelStepAreas, ClickingAnAreaSetsItsSelectorToThatStep)
 {

@@ -141,4 +141,23 @@ TEST_F (MainPanelOnScreen, ClickBelowASelectorSetsTheStepUnderThePointer)
     EXPECT_FLOAT_EQ (fixture.parameter (pRatioSldr), 4.0f);
     EXPECT_FLOAT_EQ (fixture.parameter (pScHpfFreq), 7.0f);
 }
+// The copy and size-save buttons switch themselves off after a click; the
+// A/B switch stays where it was put.
+TEST_F (MainPanelOnScreen, OnlyTheCopyAndSizeSaveButtonsAreMomentary)
+{
+    panel().sizeSaveButton.setBounds (240, 300, 30, 20); // it has no place of its own
+    panel_testing::runLoop (100);                        // drawn once: the looks hook in
+
+    for (auto* button : {&panel().abCopyButton, &panel().sizeSaveButton, &panel().abToggle})
+    {
+        click (centreOf (*button));
+        EXPECT_TRUE (button->getToggleState());
+    }
+
+    panel_testing::runLoop (500);
+
+    EXPECT_FALSE (panel().abCopyButton.getToggleState());
+    EXPECT_FALSE (panel().sizeSaveButton.getToggleState());
+    EXPECT_TRUE (panel().abToggle.getToggleState());
+}
 } // namespace
