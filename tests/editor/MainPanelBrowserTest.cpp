@@ -107,5 +107,9 @@ TEST_F (MainPanelBrowser, BrowserLiesOverTheUpperHalfAboveEverything)
 
     panel().setSize (570, 1104);
     EXPECT_EQ (browser().getBounds(), juce::Rectangle<int> (2, 6, 564, 552));
+
+    // 282.15 x 400 in single precision lands above 112860, in double below.
+    panel().setSize (400, 775);
+    EXPECT_EQ (browser().getBounds(), juce::Rectangle<int> (2, 4, 396, 387));
 }
 } // namespace
