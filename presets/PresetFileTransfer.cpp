@@ -3,9 +3,33 @@
 #include <cerrno>
 #include <cstdio>
 
+#include <filesystem>
+
 #if JUCE_LINUX || JUCE_BSD
  #include <fcntl.h>
 #endif
+
+namespace
+{
+// Also through links: a copy that lands inside its own source would copy
+// itself over and over.
+bool liesInside (const juce::File& destination, const juce::File& source)
+{
+    if (destination.isAChildOf (source))
+        return true;
+
+    std::error_code ec;
+    const auto from = std::filesystem::canonical (source.getFullPathName().toStdString(), ec);
+    if (ec)
+        return false;
+    const auto to = std::filesystem::weakly_canonical (destination.getFullPathName().toStdString(), ec);
+    if (ec)
+        return false;
+
+    const auto rel = to.lexically_relative (from);
+    return !rel.empty() && *rel.begin() != "..";
+}
+} // namespace
 
 PresetFileTransfer::RenameResult PresetFileTransfer::renameNoReplace (const juce::File& source,
                                                                       const juce::File& destination)
@@ -86,7 +110,7 @@ bool PresetFileTransfer::moveFolder (const juce::File& source, const juce::File&
 
 bool PresetFileTransfer::copyFolder (const juce::File& source, const juce::File& destination)
 {
-    if (!source.isDirectory() || destination.exists() || destination.isAChildOf (source))
+    if (!source.isDirectory() || destination.exists() || liesInside (destination, source))
         return false;
 
     juce::TemporaryFile partial (destination, juce::TemporaryFile::useHiddenFile);

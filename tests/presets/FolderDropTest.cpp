@@ -6,7 +6,7 @@ using FolderDrop = DragDrop;
 
 TEST_F (FolderDrop, AcceptanceIgnoresShiftAndKeepsFoldersOutOfThemselves)
 {
-    makeFolders ({"A/A1/A2", "B"});
+    makeFolders ({"A/A1/A2", "AB", "B"});
     ASSERT_TRUE (base.getChildFile ("Outside").createDirectory());
     build();
 
@@ -21,6 +21,7 @@ TEST_F (FolderDrop, AcceptanceIgnoresShiftAndKeepsFoldersOutOfThemselves)
         {"onto a sibling", path ("A"), item ("B"), true},
         {"onto its parent (refused later, at the drop)", path ("A"), presetsItem, true},
         {"into a sibling's sub-folder", path ("B"), item ("A/A1"), true},
+        {"onto a sibling whose name begins with its own", path ("A"), item ("AB"), true},
         {"onto itself", path ("A"), item ("A"), false},
         {"into its own sub-folder", path ("A"), item ("A/A1"), false},
         {"into a sub-folder two levels down", path ("A"), item ("A/A1/A2"), false},

@@ -1,5 +1,7 @@
 #include "DragDropFixture.h"
 
+#include "presets/MListBoxModel.h"
+
 using PresetDrop = DragDrop;
 
 TEST_F (PresetDrop, EveryDraggedFileMustBeAPresetInsideThePresetsFolder)
@@ -121,20 +123,30 @@ TEST_F (PresetDrop, ADirectCallCannotReachPastThePresetsFolder)
     EXPECT_TRUE (chosen.isEmpty());
 }
 
-TEST_F (PresetDrop, TheListsDescriptionDropsThroughTheTree)
+TEST_F (PresetDrop, TheListsSelectedRowsDropThroughTheTree)
 {
     makeFolders ({"B"});
     const auto a = makePreset (preset ("a"));
+    const auto c = makePreset (preset ("c"));
+    makePreset (preset ("Default"));
     build();
 
-    // What the list hands over for its selected row.
-    auto* o = new juce::DynamicObject();
-    o->setProperty ("kind", "files");
-    o->setProperty ("paths", juce::Array<juce::var>{a.getFullPathName()});
+    MListBoxModel list;
+    list.setDirectory (presets); // rows: Default, a, c
+    juce::SparseSet<int> selected;
+    selected.addRange ({1, 3});
 
     // Rows of 20 pixels: Favorites, Presets, B; the middle of B's row drops into it.
-    view.itemDropped ({juce::var (o), &view, {50, 50}});
+    view.itemDropped ({list.getDragSourceDescription (selected), &view, {50, 50}});
 
     EXPECT_FALSE (a.exists());
+    EXPECT_FALSE (c.exists());
     EXPECT_EQ (presets.getChildFile ("B/" + preset ("a")).loadFileAsString(), preset ("a"));
+    EXPECT_EQ (presets.getChildFile ("B/" + preset ("c")).loadFileAsString(), preset ("c"));
+
+    selected.addRange ({0, 1});
+    list.setDirectory (presets); // rows: Default
+    const auto withDefault = list.getDragSourceDescription (selected);
+    ASSERT_FALSE (withDefault.isVoid());
+    EXPECT_FALSE (accepts (item ("B"), withDefault)) << "the default preset stays";
 }
