@@ -429,8 +429,8 @@ void MTreeViewItem::dropPresets (const juce::Array<juce::File>& files, bool copy
             continue;
         }
 
-        const bool done = copy ? PresetFileTransfer::copyFile (file, destination)
-                               : PresetFileTransfer::moveFile (file, destination);
+        const bool done =
+            copy ? PresetFileTransfer::copyFile (file, destination) : PresetFileTransfer::moveFile (file, destination);
         anyFailed = anyFailed || !done;
     }
 

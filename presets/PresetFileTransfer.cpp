@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #if JUCE_LINUX || JUCE_BSD
- #include <fcntl.h>
+#include <fcntl.h>
 #endif
 
 namespace
@@ -81,12 +81,12 @@ bool PresetFileTransfer::moveFile (const juce::File& source, const juce::File& d
 
     switch (renameNoReplace (source, destination))
     {
-        case RenameResult::done:
-            return true;
-        case RenameResult::failed:
-            return false;
-        case RenameResult::crossDevice:
-            break;
+    case RenameResult::done:
+        return true;
+    case RenameResult::failed:
+        return false;
+    case RenameResult::crossDevice:
+        break;
     }
 
     // Another volume: copy whole, then remove the source; when the source

@@ -126,8 +126,8 @@ TEST_F (DragDescription, PresetFileMeansExistingPresetExtensionNotDefault)
         const char* name;
         bool isPreset;
     } cases[] = {
-        {"Lead.MorvanePreset", true},  {"Lead.morvanepreset", true}, {"Default.MorvanePreset", false},
-        {"DEFAULT.morvanepreset", false}, {"Lead.txt", false},       {"Lead", false},
+        {"Lead.MorvanePreset", true},     {"Lead.morvanepreset", true}, {"Default.MorvanePreset", false},
+        {"DEFAULT.morvanepreset", false}, {"Lead.txt", false},          {"Lead", false},
     };
     for (const auto& c : cases)
     {

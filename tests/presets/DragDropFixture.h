@@ -78,10 +78,7 @@ protected:
         return filesDescription (paths);
     }
 
-    juce::DragAndDropTarget::SourceDetails details (const juce::var& description)
-    {
-        return {description, &view, {}};
-    }
+    juce::DragAndDropTarget::SourceDetails details (const juce::var& description) { return {description, &view, {}}; }
 
     bool accepts (MTreeViewItem* target, const juce::var& description)
     {

@@ -61,12 +61,12 @@ TEST_F (FolderDrop, DropOntoASiblingMovesOrWithShiftCopiesAndSelectsTheTarget)
                    juce::StringArray ("Inner", "Inner/" + preset ("i"), preset ("a")));
         EXPECT_EQ (presets.getChildFile ("B/A/" + preset ("a")).loadFileAsString(), "A/" + preset ("a"));
         EXPECT_EQ (presets.getChildFile ("A").isDirectory(), shift);
-        juce::StringArray expected ("B", "B/A", "B/A/Inner", "B/A/Inner/" + preset ("i"), "B/A/" + preset ("a"), "C", "C/C1");
+        juce::StringArray expected ("B", "B/A", "B/A/Inner", "B/A/Inner/" + preset ("i"), "B/A/" + preset ("a"), "C",
+                                    "C/C1");
         if (shift)
             expected.addArray (juce::StringArray ("A", "A/Inner", "A/Inner/" + preset ("i"), "A/" + preset ("a")));
         expected.sort (false);
-        EXPECT_EQ (filesBelow (presets), expected)
-            << "no temporary copy is left behind";
+        EXPECT_EQ (filesBelow (presets), expected) << "no temporary copy is left behind";
 
         ASSERT_FALSE (chosen.isEmpty()) << "the list shows the target at once";
         EXPECT_EQ (chosen.getLast(), presets.getChildFile ("B"));
@@ -148,7 +148,9 @@ TEST_F (FolderDrop, AFailedMoveLeavesTheFolderWhereItWas)
     // A folder on another volume, linked into the presets folder: folders
     // move by rename only, which cannot cross volumes.
     const juce::File otherVolume ("/dev/shm/morvane-drop-" + juce::Uuid().toString());
-    struct stat here{}, there{};
+    struct stat here
+    {
+    }, there{};
     if (!otherVolume.createDirectory() || ::stat (base.getFullPathName().toRawUTF8(), &here) != 0 ||
         ::stat (otherVolume.getFullPathName().toRawUTF8(), &there) != 0 || here.st_dev == there.st_dev)
     {

@@ -9,8 +9,8 @@ namespace
 class PresetFileTransferTest : public ::testing::Test
 {
 protected:
-    juce::File base = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getChildFile ("transfer-" + juce::Uuid().toString());
+    juce::File base =
+        juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("transfer-" + juce::Uuid().toString());
     juce::File src = base.getChildFile ("src");
     juce::File dst = base.getChildFile ("dst");
 
@@ -41,7 +41,9 @@ protected:
     juce::File otherVolume() const
     {
         const juce::File shm ("/dev/shm/transfer-" + juce::Uuid().toString());
-        struct stat here{}, there{};
+        struct stat here
+        {
+        }, there{};
         if (shm.createDirectory() && ::stat (base.getFullPathName().toRawUTF8(), &here) == 0 &&
             ::stat (shm.getFullPathName().toRawUTF8(), &there) == 0 && here.st_dev != there.st_dev)
             return shm;
@@ -89,9 +91,9 @@ TEST_F (PresetFileTransferTest, EachOperationMovesOrCopiesWholly)
         else
             EXPECT_EQ (to.loadFileAsString(), "content") << op.name;
     }
-    EXPECT_EQ (entries (dst), juce::StringArray ("copyFile", "copyFolder", "copyFolder/in", "copyFolder/in/y",
-                                                 "copyFolder/x", "moveFile", "moveFolder", "moveFolder/in",
-                                                 "moveFolder/in/y", "moveFolder/x"))
+    EXPECT_EQ (entries (dst),
+               juce::StringArray ("copyFile", "copyFolder", "copyFolder/in", "copyFolder/in/y", "copyFolder/x",
+                                  "moveFile", "moveFolder", "moveFolder/in", "moveFolder/in/y", "moveFolder/x"))
         << "no hidden leftovers";
 }
 
