@@ -157,6 +157,11 @@ TEST_F (FolderDrop, AFailedMoveLeavesTheFolderWhereItWas)
         otherVolume.deleteRecursively();
         GTEST_SKIP() << "no second volume";
     }
+    struct RemoveOnExit
+    {
+        juce::File folder;
+        ~RemoveOnExit() { folder.deleteRecursively(); }
+    } const removeOtherVolume{otherVolume};
 
     ASSERT_TRUE (otherVolume.createSymbolicLink (presets.getChildFile ("Linked"), false));
     makePreset ("A/" + preset ("a"));
@@ -168,7 +173,6 @@ TEST_F (FolderDrop, AFailedMoveLeavesTheFolderWhereItWas)
     EXPECT_EQ (alerts[0], Alert ("Move Folder", "Move failed. Check permissions or disk."));
     EXPECT_EQ (presets.getChildFile ("A/" + preset ("a")).loadFileAsString(), "A/" + preset ("a"));
     EXPECT_TRUE (filesBelow (otherVolume).isEmpty());
-    otherVolume.deleteRecursively();
 }
 
 TEST_F (FolderDrop, TheTreeDropsIntoTheRowUnderTheMouseOnly)

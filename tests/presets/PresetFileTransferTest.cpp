@@ -151,6 +151,11 @@ TEST_F (PresetFileTransferTest, AcrossVolumesFilesMoveByCopyFoldersDoNotMove)
     const auto other = otherVolume();
     if (other == juce::File())
         GTEST_SKIP() << "no second volume";
+    struct RemoveOnExit
+    {
+        juce::File folder;
+        ~RemoveOnExit() { folder.deleteRecursively(); }
+    } const removeOther{other};
 
     const auto file = writeFile (src.getChildFile ("p"), "preset");
     const auto folder = src.getChildFile ("F");
@@ -163,5 +168,4 @@ TEST_F (PresetFileTransferTest, AcrossVolumesFilesMoveByCopyFoldersDoNotMove)
     EXPECT_FALSE (PresetFileTransfer::moveFolder (folder, other.getChildFile ("F")));
     EXPECT_EQ (entries (folder), juce::StringArray ("a"));
     EXPECT_EQ (entries (other), juce::StringArray ("p"));
-    other.deleteRecursively();
 }
