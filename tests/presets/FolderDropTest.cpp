@@ -53,6 +53,8 @@ TEST_F (FolderDrop, DropOntoASiblingMovesOrWithShiftCopiesAndSelectsTheTarget)
         makePreset ("A/Inner/" + preset ("i"));
         build();
         item ("C")->setOpen (false);
+        const bool bWasOpen = !shift; // both openness states of the target are kept
+        item ("B")->setOpen (bWasOpen);
 
         drop (item ("B"), dirDescription (presets.getChildFile ("A").getFullPathName()), shift);
 
@@ -77,6 +79,7 @@ TEST_F (FolderDrop, DropOntoASiblingMovesOrWithShiftCopiesAndSelectsTheTarget)
         EXPECT_TRUE (b->isSelected());
         EXPECT_EQ (view.getNumSelectedItems(), 1);
         EXPECT_EQ (childNames (*b), juce::StringArray ({"A"})) << "the rebuilt tree shows the dropped folder";
+        EXPECT_EQ (b->isOpen(), bWasOpen) << "the target keeps its openness";
         EXPECT_FALSE (item ("C")->isOpen()) << "other folders keep their openness";
         alerts.clear();
         chosen.clear();
