@@ -239,6 +239,30 @@ INSTANTIATE_TEST_SUITE_P (ThemeEntries, EditorAfterPresetLoad,
                                              ThemeEntryCase{"otherNumber", 7, true}),
                           [] (const auto& info) { return std::string (info.param.name); });
 
+TEST_F (EditorPaint, APresetLoadedInTheBrowserKeepsTheWindowAndSetsTheTheme)
+{
+    // A preset saved by a window of another size, in the plain theme.
+    setEntry (Globals::pWindowWidth, 999);
+    setEntry (Globals::pWindowHeight, 1935);
+    setEntry (Globals::pThemeBtn, 1);
+    const auto preset = presetsFolder().getChildFile ("Small.MorvanePreset");
+    const auto bytes = testing_support::stateOf (processor);
+    ASSERT_TRUE (preset.replaceWithData (bytes.getData(), bytes.getSize()));
+    setEntry (Globals::pThemeBtn, 2);
+
+    editor->setSize (400, 774);
+    editor->mainPanel.themeToggle.setToggleState (true, juce::dontSendNotification);
+    editor->mainPanel.presetManager.loadPresetIntoProcessor (preset);
+    paintEditor();
+
+    EXPECT_EQ (editor->getBounds().getWidth(), 400);
+    EXPECT_EQ (static_cast<int> (entry (Globals::pWindowWidth)), 400);
+    EXPECT_EQ (static_cast<int> (entry (Globals::pWindowHeight)), 774);
+    EXPECT_FALSE (editor->mainPanel.themeToggle.getToggleState());
+    EXPECT_EQ (editor->mainPanel.presetManager.presetApplied, 0);
+    EXPECT_FALSE (processor.redDotVisible);
+}
+
 TEST_F (EditorPaint, WithoutAPresetChangePaintLeavesTheSettingsAlone)
 {
     editor->setSize (570, 1104);
