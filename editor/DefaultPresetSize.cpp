@@ -13,7 +13,7 @@ bool isDefaultPresetFile (const juce::File& file)
 
 void DefaultPresetSize::setIn (juce::XmlElement& root, float width, float height)
 {
-    if (! root.getTagName().equalsIgnoreCase (Globals::PluginNameInPresetFile))
+    if (!root.getTagName().equalsIgnoreCase (Globals::PluginNameInPresetFile))
         return;
 
     bool widthSet = false;
@@ -21,7 +21,7 @@ void DefaultPresetSize::setIn (juce::XmlElement& root, float width, float height
 
     for (auto* entry : root.getChildIterator())
     {
-        if (! entry->getTagName().equalsIgnoreCase (Globals::pEXTRATree) || entry->getNumAttributes() == 0)
+        if (!entry->getTagName().equalsIgnoreCase (Globals::pEXTRATree) || entry->getNumAttributes() == 0)
             continue;
 
         const auto key = entry->getAttributeValue (0);
@@ -44,9 +44,9 @@ void DefaultPresetSize::setIn (juce::XmlElement& root, float width, float height
         entry->setAttribute ("value", static_cast<double> (value));
     };
 
-    if (! widthSet)
+    if (!widthSet)
         append (Globals::pWindowWidth, width);
-    if (! heightSet)
+    if (!heightSet)
         append (Globals::pWindowHeight, height);
 }
 
@@ -61,7 +61,7 @@ void DefaultPresetSize::write (const PMUtils& presets, float width, float height
         return;
 
     juce::MemoryBlock bytes;
-    if (! defaults.getLast().loadFileAsData (bytes))
+    if (!defaults.getLast().loadFileAsData (bytes))
         return;
 
     auto root = StateBytes::read (bytes.getData(), static_cast<int> (bytes.getSize()));

@@ -45,12 +45,19 @@ int EditorMenu::guideIndexFor (int itemId)
 {
     switch (itemId)
     {
-        case printEnglish: return 0;
-        case printGerman: return 1;
-        case printJapanese: return 2;
-        case darkEnglish: return 3;
-        case darkGerman: return 4;
-        case darkJapanese: return 5;
-        default: return -1;
+    case printEnglish:
+        return 0;
+    case printGerman:
+        return 1;
+    case printJapanese:
+        return 2;
+    case darkEnglish:
+        return 3;
+    case darkGerman:
+        return 4;
+    case darkJapanese:
+        return 5;
+    default:
+        return -1;
     }
 }

@@ -6,7 +6,7 @@ juce::Point<int> EditorSizing::initialSize (const juce::var& storedWidth, double
 {
     const auto width = static_cast<double> (storedWidth);
 
-    if (! std::isfinite (width) || width <= 0.0 || width > largestStoredWidth)
+    if (!std::isfinite (width) || width <= 0.0 || width > largestStoredWidth)
         return {baseWidth, static_cast<int> (fallbackHeight)};
 
     return {static_cast<int> (width), static_cast<int> (width / baseWidth * designHeight)};

@@ -17,7 +17,8 @@ PluginEditor::PluginEditor (PluginProcessor& p)
       openGuide (UserGuides::openWithSystem)
 {
     // Under AAX the processor leaves the Default preset to the first editor.
-    if (processor.runsUnderAax() && ! processor.valueTreeState.copyState().getChildWithName (Globals::pEXTRATree).isValid())
+    if (processor.runsUnderAax() &&
+        !processor.valueTreeState.copyState().getChildWithName (Globals::pEXTRATree).isValid())
     {
         processor.presetUtils.valueTreeState = &processor.valueTreeState;
         processor.presetUtils.undoManager = &processor.undoManager;
@@ -83,7 +84,8 @@ void PluginEditor::applyResizeLimits()
     const auto minimumHeight = static_cast<int> (processor.baseHeight);
 
     // Without any display the area is empty: the limits then pin the design size.
-    setResizeLimits (baseWidth, minimumHeight, juce::jmax (baseWidth, maximum.x), juce::jmax (minimumHeight, maximum.y));
+    setResizeLimits (baseWidth, minimumHeight, juce::jmax (baseWidth, maximum.x),
+                     juce::jmax (minimumHeight, maximum.y));
 }
 
 void PluginEditor::resized()
@@ -150,7 +152,7 @@ void PluginEditor::storeWindowSize()
 
 void PluginEditor::mouseDown (const juce::MouseEvent&)
 {
-    if (versionWindow.showing != 0 && ! versionWindow.websiteLink.isMouseOver (false))
+    if (versionWindow.showing != 0 && !versionWindow.websiteLink.isMouseOver (false))
         versionWindow.showing = 0;
 
     closePresetBrowserOnOutsidePress();
@@ -159,14 +161,13 @@ void PluginEditor::mouseDown (const juce::MouseEvent&)
 void PluginEditor::closePresetBrowserOnOutsidePress()
 {
     auto& browser = mainPanel.presetManager;
-    if (! browser.closeButton.isVisible())
+    if (!browser.closeButton.isVisible())
         return;
 
     // Where the mouse is now, not where the event says (JUCE 7 keeps the
     // desktop's float accessor private; it reads the same main source).
-    const auto mouse =
-        getLocalPoint (nullptr, juce::Desktop::getInstance().getMainMouseSource().getScreenPosition());
-    if (! EditorSizing::strictlyInside (browser.getBounds(), EditorSizing::nearestEven (mouse)))
+    const auto mouse = getLocalPoint (nullptr, juce::Desktop::getInstance().getMainMouseSource().getScreenPosition());
+    if (!EditorSizing::strictlyInside (browser.getBounds(), EditorSizing::nearestEven (mouse)))
         browser.setPMVisibility (false);
 }
 
@@ -177,8 +178,8 @@ void PluginEditor::timerCallback (int timerID)
 
     const bool show = versionWindow.showing != 0;
     versionWindow.setVisible (show);
-    menuButton.setVisible (! show);
-    mainPanel.setVisible (! show);
+    menuButton.setVisible (!show);
+    mainPanel.setVisible (!show);
     versionWindow.shownState = versionWindow.showing;
     repaint();
 }
@@ -212,18 +213,18 @@ void PluginEditor::menuItemChosen (int itemId)
 {
     switch (itemId)
     {
-        case MenuItemId::about:
-            showAbout();
-            return;
-        case MenuItemId::showLabels:
-            toggleLabels();
-            return;
-        case MenuItemId::setDefaultSize:
-            setDefaultPresetWidthAndHeight (static_cast<float> (getWidth()), static_cast<float> (getHeight()));
-            mainPanel.saveCurrentPluginWindowSize();
-            return;
-        default:
-            break;
+    case MenuItemId::about:
+        showAbout();
+        return;
+    case MenuItemId::showLabels:
+        toggleLabels();
+        return;
+    case MenuItemId::setDefaultSize:
+        setDefaultPresetWidthAndHeight (static_cast<float> (getWidth()), static_cast<float> (getHeight()));
+        mainPanel.saveCurrentPluginWindowSize();
+        return;
+    default:
+        break;
     }
 
     const auto guide = EditorMenu::guideIndexFor (itemId);
@@ -272,8 +273,8 @@ void PluginEditor::checkLabels()
     if (shown == wanted)
         return;
 
-    for (auto* laf : {&mainPanel.mixLAF, &mainPanel.attackLAF, &mainPanel.releaseLAF, &mainPanel.inLAF,
-                      &mainPanel.outLAF})
+    for (auto* laf :
+         {&mainPanel.mixLAF, &mainPanel.attackLAF, &mainPanel.releaseLAF, &mainPanel.inLAF, &mainPanel.outLAF})
         laf->enableTextBox (wanted);
 }
 

@@ -4,8 +4,9 @@
 #include "processor/Globals.h"
 
 #if JUCE_LINUX || JUCE_BSD
-    #include <sys/wait.h>
-    #include <unistd.h>
+#include <cerrno>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 juce::StringArray UserGuides::paths()

@@ -105,8 +105,8 @@ TEST_F (AboutOverlayFixture, PaintsATranslucentBlackPanelWithWhiteText)
 
     // Something white is written in the text area.
     bool sawText = false;
-    for (int y = 90; y < 270 && ! sawText; ++y)
-        for (int x = 0; x < 275 && ! sawText; ++x)
+    for (int y = 90; y < 270 && !sawText; ++y)
+        for (int x = 0; x < 275 && !sawText; ++x)
             sawText = picture.getPixelAt (x, y).getBrightness() > 0.9f;
     EXPECT_TRUE (sawText);
 }

@@ -115,16 +115,16 @@ TEST_P (EditorMenuLabels, ShowsOneTickedItemAndChoosingItFlipsTheOption)
     EXPECT_EQ (EditorMenu::labelsShown (c.option), c.afterChoice == 1);
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    Options, EditorMenuLabels,
-    ::testing::Values (LabelsCase{"hidden", juce::var (1), "Show Labels: OFF", 2},
-                       LabelsCase{"hiddenAsText", juce::var ("1"), "Show Labels: OFF", 2},
-                       LabelsCase{"shown", juce::var (2), "Show Labels: ON", 1},
-                       LabelsCase{"shownAsText", juce::var ("2"), "Show Labels: ON", 1},
-                       LabelsCase{"noOptionInAnyFile", juce::var ("InvalidTree"), "Show Labels: ON", 1},
-                       LabelsCase{"emptyFirstFile", juce::var (-1), "Show Labels: ON", 1},
-                       LabelsCase{"zero", juce::var (0), "Show Labels: ON", 1}),
-    [] (const auto& info) { return std::string (info.param.name); });
+INSTANTIATE_TEST_SUITE_P (Options, EditorMenuLabels,
+                          ::testing::Values (LabelsCase{"hidden", juce::var (1), "Show Labels: OFF", 2},
+                                             LabelsCase{"hiddenAsText", juce::var ("1"), "Show Labels: OFF", 2},
+                                             LabelsCase{"shown", juce::var (2), "Show Labels: ON", 1},
+                                             LabelsCase{"shownAsText", juce::var ("2"), "Show Labels: ON", 1},
+                                             LabelsCase{"noOptionInAnyFile", juce::var ("InvalidTree"),
+                                                        "Show Labels: ON", 1},
+                                             LabelsCase{"emptyFirstFile", juce::var (-1), "Show Labels: ON", 1},
+                                             LabelsCase{"zero", juce::var (0), "Show Labels: ON", 1}),
+                          [] (const auto& info) { return std::string (info.param.name); });
 
 TEST (EditorMenuLabelsSequence, ChoosingTwiceReturnsToTheStart)
 {

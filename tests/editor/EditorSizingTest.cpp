@@ -85,13 +85,12 @@ TEST_P (EditorDesignGrid, ScalesEachSideAndTruncates)
     EXPECT_EQ (EditorSizing::fromDesignGrid (c.design, c.w, c.h, 552.0), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    Children, EditorDesignGrid,
-    ::testing::Values (GridCase{{5.0f, 126.0f, 275.0f, 300.0f}, 285, 552, {5, 126, 275, 300}},
-                       GridCase{{5.0f, 126.0f, 275.0f, 300.0f}, 570, 1104, {10, 252, 550, 600}},
-                       GridCase{{260.0f, 3.0f, 23.0f, 19.0f}, 285, 552, {260, 3, 23, 19}},
-                       GridCase{{260.0f, 3.0f, 23.0f, 19.0f}, 400, 774, {364, 4, 32, 26}},
-                       GridCase{{5.0f, 126.0f, 275.0f, 300.0f}, 400, 774, {7, 176, 385, 420}}));
+INSTANTIATE_TEST_SUITE_P (Children, EditorDesignGrid,
+                          ::testing::Values (GridCase{{5.0f, 126.0f, 275.0f, 300.0f}, 285, 552, {5, 126, 275, 300}},
+                                             GridCase{{5.0f, 126.0f, 275.0f, 300.0f}, 570, 1104, {10, 252, 550, 600}},
+                                             GridCase{{260.0f, 3.0f, 23.0f, 19.0f}, 285, 552, {260, 3, 23, 19}},
+                                             GridCase{{260.0f, 3.0f, 23.0f, 19.0f}, 400, 774, {364, 4, 32, 26}},
+                                             GridCase{{5.0f, 126.0f, 275.0f, 300.0f}, 400, 774, {7, 176, 385, 420}}));
 
 TEST (EditorPointerTests, StrictlyInsideLeavesEveryEdgeOutside)
 {

@@ -1,6 +1,5 @@
 #include "editor/EditorTesting.h"
 
-
 #include "editor/EditorSizing.h"
 
 namespace
@@ -32,7 +31,8 @@ protected:
         ASSERT_NE (peer, nullptr);
         // The editor asks where the pointer really is, as on a desktop.
         juce::Desktop::setMousePosition (editor->localPointToGlobal (at));
-        const auto modifiers = down ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier) : juce::ModifierKeys();
+        const auto modifiers =
+            down ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier) : juce::ModifierKeys();
         peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at.toFloat(), modifiers,
                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
                                 juce::Time::currentTimeMillis());
@@ -47,10 +47,7 @@ protected:
 
     // A press whose release comes after dragging off to a point where it
     // clicks nothing, so only the press itself has an effect.
-    void pressOnly (juce::Point<int> at)
-    {
-        mouse (at, true);
-    }
+    void pressOnly (juce::Point<int> at) { mouse (at, true); }
 
     void dragOffAndRelease()
     {
@@ -80,8 +77,8 @@ protected:
 TEST_F (EditorOnScreen, GrowsUpToWhatTheDisplaysAllow)
 {
     const auto area = juce::Desktop::getInstance().getDisplays().getTotalBounds (true);
-    const auto maximum = EditorSizing::maximumSize (static_cast<float> (area.getWidth()),
-                                                    static_cast<float> (area.getHeight()), 552.0);
+    const auto maximum =
+        EditorSizing::maximumSize (static_cast<float> (area.getWidth()), static_cast<float> (area.getHeight()), 552.0);
     auto* constrainer = editor->getConstrainer();
 
     EXPECT_EQ (constrainer->getMaximumWidth(), maximum.x);
@@ -132,7 +129,7 @@ TEST_F (EditorOnScreen, APressOutsideThePresetBrowserClosesItAndOneInsideKeepsIt
 
     for (const auto& c : cases)
     {
-        if (! editor->getLocalBounds().contains (c.at))
+        if (!editor->getLocalBounds().contains (c.at))
             continue;
 
         browser.setPMVisibility (true);

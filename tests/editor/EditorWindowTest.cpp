@@ -32,9 +32,9 @@ TEST_P (EditorWindowSize, OpensAtTheStoredWidthWithTheFixedAspect)
     const auto& c = GetParam();
     closeEditor();
     removeEntries();
-    if (! c.width.isVoid())
+    if (!c.width.isVoid())
         setEntry (Globals::pWindowWidth, c.width);
-    if (! c.height.isVoid())
+    if (!c.height.isVoid())
         setEntry (Globals::pWindowHeight, c.height);
 
     openEditor();
@@ -44,16 +44,15 @@ TEST_P (EditorWindowSize, OpensAtTheStoredWidthWithTheFixedAspect)
     EXPECT_EQ (editor->mainPanel.getBounds(), editor->getLocalBounds());
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    StoredSizes, EditorWindowSize,
-    ::testing::Values (StoredSizeCase{"noEntries", {}, {}, 285, 552},
-                       StoredSizeCase{"doubleWidth", 570, {}, 570, 1104},
-                       StoredSizeCase{"truncatedHeight", 400, {}, 400, 774},
-                       StoredSizeCase{"heightDisagrees", 570, 300, 570, 1104},
-                       StoredSizeCase{"widthAsStoredText", "570.0", "1104.0", 570, 1104},
-                       StoredSizeCase{"zeroWidth", 0, 900, 285, 552},
-                       StoredSizeCase{"unreadableWidth", "wide", {}, 285, 552}),
-    [] (const auto& info) { return std::string (info.param.name); });
+INSTANTIATE_TEST_SUITE_P (StoredSizes, EditorWindowSize,
+                          ::testing::Values (StoredSizeCase{"noEntries", {}, {}, 285, 552},
+                                             StoredSizeCase{"doubleWidth", 570, {}, 570, 1104},
+                                             StoredSizeCase{"truncatedHeight", 400, {}, 400, 774},
+                                             StoredSizeCase{"heightDisagrees", 570, 300, 570, 1104},
+                                             StoredSizeCase{"widthAsStoredText", "570.0", "1104.0", 570, 1104},
+                                             StoredSizeCase{"zeroWidth", 0, 900, 285, 552},
+                                             StoredSizeCase{"unreadableWidth", "wide", {}, 285, 552}),
+                          [] (const auto& info) { return std::string (info.param.name); });
 
 TEST_F (EditorSize, ClosingTheWindowStoresItsSize)
 {
@@ -219,7 +218,7 @@ TEST_P (EditorAfterPresetLoad, NextPaintKeepsTheWindowSizeAndTakesTheTheme)
     {
         setEntry (Globals::pThemeBtn, c.theme);
     }
-    editor->mainPanel.themeToggle.setToggleState (! c.toggleOn, juce::dontSendNotification);
+    editor->mainPanel.themeToggle.setToggleState (!c.toggleOn, juce::dontSendNotification);
     editor->mainPanel.presetManager.presetApplied = 1;
 
     paintEditor();
@@ -303,8 +302,8 @@ protected:
     void pressOn (juce::Component& target)
     {
         const auto now = juce::Time::getCurrentTime();
-        const juce::MouseEvent event (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f,
-                                      0.0f, 0.0f, &target, &target, now, {}, now, 1, false);
+        const juce::MouseEvent event (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f,
+                                      0.0f, &target, &target, now, {}, now, 1, false);
         editor->mouseDown (event.getEventRelativeTo (editor.get()));
     }
 };

@@ -35,8 +35,8 @@ public:
     {
         const auto script = bin.get().getChildFile ("xdg-open");
         script.replaceWithText ("#!/bin/sh\nprintf '%s\\n%s' \"$#\" \"$1\" > '" + record().getFullPathName() +
-                                ".tmp'\nmv '" + record().getFullPathName() + ".tmp' '" +
-                                record().getFullPathName() + "'\n",
+                                    ".tmp'\nmv '" + record().getFullPathName() + ".tmp' '" +
+                                    record().getFullPathName() + "'\n",
                                 false, false, "\n");
         script.setExecutePermission (true);
     }
@@ -46,7 +46,7 @@ public:
     // Waits for the opener to have run (it runs detached from the caller).
     juce::StringArray waitForRecord() const
     {
-        for (int i = 0; i < 500 && ! record().existsAsFile(); ++i)
+        for (int i = 0; i < 500 && !record().existsAsFile(); ++i)
             std::this_thread::sleep_for (std::chrono::milliseconds (10));
         return juce::StringArray::fromLines (record().loadFileAsString());
     }
@@ -93,7 +93,8 @@ TEST (UserGuideOpening, AnExecutableDocumentIsOpenedNotRun)
 
     const auto marker = documents.get().getChildFile ("ran");
     const auto document = documents.get().getChildFile ("Morvane User Guide-EN.pdf");
-    ASSERT_TRUE (document.replaceWithText ("#!/bin/sh\ntouch '" + marker.getFullPathName() + "'\n", false, false, "\n"));
+    ASSERT_TRUE (
+        document.replaceWithText ("#!/bin/sh\ntouch '" + marker.getFullPathName() + "'\n", false, false, "\n"));
     ASSERT_TRUE (document.setExecutePermission (true));
 
     EXPECT_TRUE (UserGuides::openWithSystem (document));
