@@ -5,6 +5,7 @@
 
 #if JUCE_LINUX || JUCE_BSD
 #include <cerrno>
+#include <cstdlib>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -24,12 +25,40 @@ juce::StringArray UserGuides::paths()
     return result;
 }
 
+#if JUCE_LINUX || JUCE_BSD
+namespace
+{
+// The desktop's opener, looked up on the search path before any fork: the
+// forked children then only make calls that are safe in a copy of a
+// multi-threaded host.
+juce::String findOpener()
+{
+    const auto* path = std::getenv ("PATH");
+    for (const auto& folder : juce::StringArray::fromTokens (path != nullptr ? path : "/usr/bin:/bin", ":", {}))
+    {
+        if (!juce::File::isAbsolutePath (folder))
+            continue;
+
+        const auto candidate = juce::File (folder).getChildFile ("xdg-open");
+        if (candidate.existsAsFile() && candidate.hasReadAccess() &&
+            access (candidate.getFullPathName().toRawUTF8(), X_OK) == 0)
+            return candidate.getFullPathName();
+    }
+    return {};
+}
+} // namespace
+#endif
+
 bool UserGuides::openWithSystem (const juce::File& document)
 {
 #if JUCE_LINUX || JUCE_BSD
     // The framework's opener builds a shell command from the path (and runs
-    // the file itself when it is executable); launch xdg-open directly. The
-    // opener runs in a grandchild, so nothing is left to reap here.
+    // the file itself when it is executable); launch xdg-open directly. It
+    // runs in a grandchild, so nothing is left to reap here.
+    const auto opener = findOpener().toStdString();
+    if (opener.empty())
+        return false;
+
     const auto path = document.getFullPathName().toStdString();
     const char* const arguments[] = {"xdg-open", path.c_str(), nullptr};
 
@@ -42,7 +71,7 @@ bool UserGuides::openWithSystem (const juce::File& document)
         if (fork() == 0)
         {
             setsid();
-            execvp (arguments[0], const_cast<char* const*> (arguments));
+            execv (opener.c_str(), const_cast<char* const*> (arguments));
         }
         _exit (0);
     }

@@ -104,3 +104,17 @@ TEST (UserGuideOpening, AnExecutableDocumentIsOpenedNotRun)
     EXPECT_FALSE (marker.exists());
 }
 } // namespace
+
+namespace
+{
+TEST (UserGuideOpening, WithoutAnOpenerOnTheSearchPathNothingStarts)
+{
+    testing_support::TemporaryFolder emptyBin;
+    testing_support::ScopedEnvironment path ("PATH", emptyBin.get().getFullPathName() + ":relative/bin");
+    testing_support::TemporaryFolder documents;
+    const auto document = documents.get().getChildFile ("Morvane User Guide-EN.pdf");
+    ASSERT_TRUE (document.replaceWithText ("%PDF-1.4\n"));
+
+    EXPECT_FALSE (UserGuides::openWithSystem (document));
+}
+} // namespace
