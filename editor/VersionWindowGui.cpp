@@ -18,14 +18,15 @@ juce::String buildDateText()
 } // namespace
 
 VersionWindowGui::VersionWindowGui (PluginProcessor& p)
-    : juce::AudioProcessorEditor (p), buildDate (buildDateText()), buildYear (buildDate.getLastCharacters (4)),
-      processor (p)
+    : juce::AudioProcessorEditor (p),
+      // Given at construction: the framework's setURL copies an empty block
+      // through a null pointer (harmless, but the sanitizers stop on it).
+      websiteLink (websiteName, juce::URL (websiteAddress)), buildDate (buildDateText()),
+      buildYear (buildDate.getLastCharacters (4)), processor (p)
 {
     setSize (designWidth, designHeight);
     logo = juce::ImageCache::getFromMemory (BinaryData::aboutlogo_png, BinaryData::aboutlogo_pngSize);
 
-    websiteLink.setURL (juce::URL (websiteAddress));
-    websiteLink.setButtonText (websiteName);
     addAndMakeVisible (websiteLink);
 }
 
