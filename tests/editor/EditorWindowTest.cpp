@@ -124,6 +124,24 @@ TEST_F (EditorSetup, StartsWithThePanelAndMenuShownAndTheOverlayHidden)
     EXPECT_EQ (editor->versionWindow.shownState, 0);
 }
 
+TEST (EditorCreation, TheProcessorCreatesThisEditorAndTheHostDeletesItFirst)
+{
+    testing_support::FreshSharedDocuments documents;
+    PluginProcessor processor;
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+    auto* ours = dynamic_cast<PluginEditor*> (editor.get());
+    ASSERT_NE (ours, nullptr);
+    EXPECT_EQ (processor.getActiveEditor(), editor.get());
+    ours->setSize (570, 1104);
+
+    processor.editorBeingDeleted (editor.get());
+    editor.reset();
+
+    EXPECT_EQ (processor.getActiveEditor(), nullptr);
+    EXPECT_EQ (static_cast<int> (processor.getEXTRAState (Globals::pWindowWidth, Globals::pEXTRATree)), 570);
+}
+
 TEST (EditorUnderAax, TheFirstEditorLoadsTheDefaultPresetIntoAnEmptyState)
 {
     testing_support::FreshSharedDocuments documents;
