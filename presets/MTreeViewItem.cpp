@@ -3,6 +3,8 @@
 #include "controls/Fonts.h"
 #include "presets/MTreeItemFoldersFirstNaturalComparator.h"
 #include "presets/MTreeView.h"
+#include "presets/PresetFileTransfer.h"
+#include "processor/Globals.h"
 
 #include <filesystem>
 
@@ -241,22 +243,247 @@ juce::String MTreeViewItem::getAccessibilityName()
 
 juce::var MTreeViewItem::getDragSourceDescription()
 {
+    if (folder.getFullPathName().isEmpty() || !folder.isDirectory())
+        return {};
+
+    auto* description = new juce::DynamicObject();
+    description->setProperty ("kind", "dir");
+    description->setProperty ("path", folder.getFullPathName());
+    return juce::var (description);
+}
+
+namespace
+{
+// Descriptions can come from anywhere: a path is taken only when it is
+// absolute and has no "." or ".." parts that would lead somewhere else.
+juce::File fileFromDescribedPath (const juce::String& text)
+{
+    if (!juce::File::isAbsolutePath (text))
+        return {};
+    for (const auto& part : juce::StringArray::fromTokens (text, juce::File::getSeparatorString(), {}))
+        if (part == "." || part == "..")
+            return {};
+    return juce::File (text);
+}
+
+juce::String describedKind (const juce::var& description)
+{
+    if (auto* object = description.getDynamicObject())
+        if (const auto* kind = object->getProperties().getVarPointer ("kind"); kind != nullptr && kind->isString())
+            return kind->toString();
     return {};
 }
 
-bool MTreeViewItem::isInterestedInFileDrag (const juce::StringArray&)
+bool isExistingFolder (const juce::File& f)
 {
+    return f.getFullPathName().isNotEmpty() && f.isDirectory();
+}
+
+// The same folder, or one at any depth below it, ignoring letter case.
+bool isSameOrInside (const juce::File& f, const juce::File& folderToCheck)
+{
+    const auto path = f.getFullPathName();
+    const auto outer = folderToCheck.getFullPathName();
+    return path.equalsIgnoreCase (outer) ||
+           path.startsWithIgnoreCase (outer.trimCharactersAtEnd (juce::File::getSeparatorString()) +
+                                      juce::File::getSeparatorString());
+}
+
+void reportDropFailure (const juce::String& title, const juce::String& message)
+{
+    if (MTreeViewItem::showDropAlert)
+        MTreeViewItem::showDropAlert (title, message);
+}
+} // namespace
+
+MTreeViewItem::AlertHandler MTreeViewItem::showDropAlert = [] (const juce::String& title, const juce::String& message)
+{ juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message); };
+
+bool MTreeViewItem::parseDirDrag (const juce::var& description, juce::File& folderOut)
+{
+    if (describedKind (description) != "dir")
+        return false;
+    folderOut = fileFromDescribedPath (description.getProperty ("path", {}).toString());
+    return true;
+}
+
+bool MTreeViewItem::parseFilesDrag (const juce::var& description, juce::Array<juce::File>& files)
+{
+    if (describedKind (description) != "files")
+        return false;
+
+    files.clearQuick();
+    if (const auto* paths = description.getProperty ("paths", {}).getArray())
+        for (const auto& path : *paths)
+            files.add (fileFromDescribedPath (path.toString()));
+    return !files.isEmpty();
+}
+
+bool MTreeViewItem::isPresetFile (const juce::File& file)
+{
+    return file.getFullPathName().isNotEmpty() && file.existsAsFile() &&
+           file.hasFileExtension (Globals::PresetExtention) &&
+           !file.getFileNameWithoutExtension().equalsIgnoreCase ("Default");
+}
+
+juce::File MTreeViewItem::presetsFolderOfTree() const
+{
+    auto* top = this;
+    while (top->parentItem != nullptr && top->parentItem->parentItem != nullptr)
+        top = top->parentItem;
+    return top->folder;
+}
+
+bool MTreeViewItem::isInsidePresets (const juce::File& f) const
+{
+    const auto presets = presetsFolderOfTree();
+    return presets.getFullPathName().isNotEmpty() && (f == presets || f.isAChildOf (presets));
+}
+
+bool MTreeViewItem::acceptsFolder (const juce::File& dragged) const
+{
+    if (!isExistingFolder (dragged) || !isExistingFolder (folder))
+        return false;
+    if (isSameOrInside (folder, dragged))
+        return false;
+    return dragged.isAChildOf (presetsFolderOfTree()) && isInsidePresets (folder);
+}
+
+bool MTreeViewItem::acceptsPresets (const juce::Array<juce::File>& files) const
+{
+    if (!isExistingFolder (folder) || !isInsidePresets (folder))
+        return false;
+    for (const auto& file : files)
+        if (!isPresetFile (file) || !file.isAChildOf (presetsFolderOfTree()))
+            return false;
+    return true;
+}
+
+bool MTreeViewItem::isInterestedInDragSource (const juce::DragAndDropTarget::SourceDetails& details)
+{
+    juce::File dragged;
+    if (parseDirDrag (details.description, dragged))
+        return acceptsFolder (dragged);
+
+    juce::Array<juce::File> files;
+    if (parseFilesDrag (details.description, files))
+        return acceptsPresets (files);
+
     return false;
 }
 
-void MTreeViewItem::filesDropped (const juce::StringArray&, int) {}
-
-bool MTreeViewItem::isInterestedInDragSource (const juce::DragAndDropTarget::SourceDetails&)
+void MTreeViewItem::itemDropped (const juce::DragAndDropTarget::SourceDetails& details, int)
 {
-    return false;
+    const bool copy = juce::ModifierKeys::currentModifiers.isShiftDown();
+
+    // The tree asks before it drops; asking again keeps a direct call from
+    // reaching past the presets folder.
+    juce::File dragged;
+    juce::Array<juce::File> files;
+    if (parseDirDrag (details.description, dragged))
+    {
+        if (acceptsFolder (dragged))
+            dropFolder (dragged, copy);
+    }
+    else if (parseFilesDrag (details.description, files))
+    {
+        if (acceptsPresets (files))
+            dropPresets (files, copy);
+    }
 }
 
-void MTreeViewItem::itemDropped (const juce::DragAndDropTarget::SourceDetails&, int) {}
+void MTreeViewItem::dropFolder (const juce::File& dragged, bool copy)
+{
+    const auto target = folder;
+    const auto destination = target.getChildFile (dragged.getFileName());
+
+    if (destination.getFullPathName().isNotEmpty() && (destination.exists() || destination.isSymbolicLink()))
+    {
+        reportDropFailure ("Move Folder", "A folder with the same name already exists here.");
+        return;
+    }
+
+    const bool done = copy ? PresetFileTransfer::copyFolder (dragged, destination)
+                           : PresetFileTransfer::moveFolder (dragged, destination);
+    if (!done)
+    {
+        reportDropFailure (copy ? "Copy Folder" : "Move Folder",
+                           juce::String (copy ? "Copy" : "Move") + " failed. Check permissions or disk.");
+        return;
+    }
+
+    showTargetAfterDrop (target);
+}
+
+void MTreeViewItem::dropPresets (const juce::Array<juce::File>& files, bool copy)
+{
+    const auto target = folder;
+    bool anyFailed = false;
+
+    for (const auto& file : files)
+    {
+        const auto destination = target.getChildFile (file.getFileName());
+        if (destination.getFullPathName().isNotEmpty() && (destination.exists() || destination.isSymbolicLink()))
+        {
+            anyFailed = true;
+            continue;
+        }
+
+        const bool done =
+            copy ? PresetFileTransfer::copyFile (file, destination) : PresetFileTransfer::moveFile (file, destination);
+        anyFailed = anyFailed || !done;
+    }
+
+    showTargetAfterDrop (target);
+
+    if (anyFailed)
+        reportDropFailure (copy ? "Copy Preset" : "Move Preset",
+                           juce::String ("Some files could not be ") + (copy ? "copied." : "moved."));
+}
+
+void MTreeViewItem::showTargetAfterDrop (const juce::File& target)
+{
+    refreshEntireTreeAsyncSelect (target);
+    if (auto handler = onFolderSelected)
+        handler (target);
+}
+
+bool MTreeViewItem::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    if (!isExistingFolder (folder) || !isInsidePresets (folder))
+        return false;
+    for (const auto& path : files)
+        if (!isPresetFile (fileFromDescribedPath (path)))
+            return false;
+    return true;
+}
+
+void MTreeViewItem::filesDropped (const juce::StringArray& files, int)
+{
+    const auto target = folder;
+    if (!isExistingFolder (target) || !isInsidePresets (target))
+        return;
+
+    bool anyFailed = false;
+    for (const auto& path : files)
+    {
+        const auto source = fileFromDescribedPath (path);
+        if (source.getFullPathName().isEmpty() || !source.exists() || source.isDirectory())
+        {
+            anyFailed = true;
+            continue;
+        }
+
+        const auto destination = target.getChildFile (source.getFileName());
+        if (destination.exists() || destination.isSymbolicLink() || !PresetFileTransfer::copyFile (source, destination))
+            anyFailed = true;
+    }
+
+    refreshWholeTreeAndSelect (target);
+
+    if (anyFailed)
+        reportDropFailure ("Import Preset", "Some files could not be copied.");
+}
 
 //==============================================================================
 int MTreeViewItem::getIndexInParent() const

@@ -66,7 +66,10 @@ public:
     virtual void ownerViewChanged (MTreeView* newOwner);
     virtual juce::String getTooltip();
     virtual juce::String getAccessibilityName();
-    // Drag and drop: the defaults take part in nothing.
+    // Drag and drop. Dragging moves, Shift copies; files from outside are
+    // always copied in. Only folders and presets inside the tree's presets
+    // folder (the folder of the root's top-level item) are moved or copied,
+    // and only into folders inside it.
     virtual juce::var getDragSourceDescription();
     virtual bool isInterestedInFileDrag (const juce::StringArray& files);
     virtual void filesDropped (const juce::StringArray& files, int insertIndex);
@@ -112,6 +115,21 @@ public:
     void treeHasChanged() const;
     void repaintItem() const;
 
+    // Reads a folder description {"kind": "dir", "path": ...}; false for
+    // anything else, leaving the folder untouched.
+    static bool parseDirDrag (const juce::var& description, juce::File& folder);
+    // Reads a presets description {"kind": "files", "paths": [...]}; true when
+    // it names at least one file. A path that is not absolute or holds "." or
+    // ".." parts is read as an empty file, which no drop accepts.
+    static bool parseFilesDrag (const juce::var& description, juce::Array<juce::File>& files);
+    // An existing file with the preset extension that is not the default preset.
+    static bool isPresetFile (const juce::File& file);
+
+    // Where drop failures are reported: the framework's asynchronous warning
+    // box unless replaced (tests watch it).
+    using AlertHandler = std::function<void (const juce::String& title, const juce::String& message)>;
+    static AlertHandler showDropAlert;
+
     // Rebuilds the tree after a drop and selects the folder, on the next message.
     void refreshEntireTreeAsyncSelect (const juce::File& folderToSelect);
     // Rebuilds this item's subtree at once and selects this item.
@@ -128,6 +146,13 @@ public:
 
 private:
     void rescan();
+    juce::File presetsFolderOfTree() const;
+    bool isInsidePresets (const juce::File& f) const;
+    bool acceptsFolder (const juce::File& dragged) const;
+    bool acceptsPresets (const juce::Array<juce::File>& files) const;
+    void dropFolder (const juce::File& dragged, bool copy);
+    void dropPresets (const juce::Array<juce::File>& files, bool copy);
+    void showTargetAfterDrop (const juce::File& target);
     std::vector<std::string> realFoldersOnTheWay() const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MTreeViewItem)

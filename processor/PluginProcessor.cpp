@@ -2,6 +2,7 @@
 
 #include "dsp/BufferConversion.h"
 #include "dsp/M_OS.h"
+#include "editor/PluginEditor.h"
 #include "processor/GlobalOption.h"
 #include "processor/NumberText.h"
 #include "processor/StateBytes.h"
@@ -464,7 +465,7 @@ juce::AudioProcessorParameter* PluginProcessor::getBypassParameter() const
 
 juce::AudioProcessorEditor* PluginProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new PluginEditor (*this);
 }
 
 bool PluginProcessor::hasEditor() const

@@ -1,2 +1,2 @@
 # Editor window and about overlay pictures (drawn in painter/EditorStrips.cpp).
-list(APPEND MORVANE_IMAGE_NAMES)
+list(APPEND MORVANE_IMAGE_NAMES aboutlogo.png)

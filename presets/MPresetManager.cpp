@@ -1,0 +1,1032 @@
+#include "presets/MPresetManager.h"
+
+#include "platform/SystemFolders.h"
+#include "presets/PresetListWiring.h"
+#include "presets/PresetNaming.h"
+#include "processor/Globals.h"
+#include "processor/PMUtils.h"
+#include "processor/PluginProcessor.h"
+
+namespace
+{
+constexpr float openDimAlpha = 0.7f;
+const juce::String favoritesKey{"favoritePresets"};
+
+void showAsyncAlert (const juce::String& title, const juce::String& message)
+{
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message, "OK");
+}
+
+int depthOf (const MTreeViewItem& item)
+{
+    int depth = 0;
+    for (auto* parent = item.parentItem; parent != nullptr; parent = parent->parentItem)
+        ++depth;
+    return depth;
+}
+
+// Renames whole or not at all. When the target already names the item itself
+// (a change of letter case on a file system that ignores case), a direct move
+// would first delete the target, which is the item: go through a free name.
+bool renameItem (const juce::File& from, const juce::File& to)
+{
+    if (!to.exists())
+        return from.moveFileTo (to);
+
+    const auto step = from.getParentDirectory().getNonexistentChildFile (".rename", {}, false);
+    if (!from.moveFileTo (step))
+        return false;
+    if (step.moveFileTo (to))
+        return true;
+
+    step.moveFileTo (from);
+    return false;
+}
+} // namespace
+
+//==============================================================================
+void MPresetManager::ListHost::selectFavoritesItem()
+{
+    if (owner.favoritesItem != nullptr)
+        owner.favoritesItem->setSelected (true, true);
+}
+
+//==============================================================================
+MPresetManager::MPresetManager (PluginProcessor& processorToUse) : processor (processorToUse)
+{
+    showAlert = showAsyncAlert;
+
+    presetsFolder = PMUtils::standardPresetsFolder();
+    favoritesFolder = presetsFolder.getChildFile ("FAV");
+    if (!presetsFolder.exists())
+        presetsFolder.createDirectory();
+
+    presetTree.setDefaultOpenness (true);
+    presetTree.setLookAndFeel (&treeLookAndFeel);
+    onFolderSelected = [this] (const juce::File& folder) { folderSelected (folder); };
+    buildTree();
+    presetListModel.setDirectory (presetsFolder);
+    presetList.updateContent();
+
+    PresetListWiring::connect (presetListModel, presetList, listHost);
+    createSettingsFile();
+
+    const auto wash = juce::Colours::black.withAlpha ((juce::uint8)0xE6);
+    addAndMakeVisible (presetTree);
+    addAndMakeVisible (presetList);
+    presetList.setModel (&presetListModel);
+    presetListModel.listBox = &presetList;
+    presetTree.setColour (MTreeView::backgroundColourId, wash);
+    presetList.setColour (juce::ListBox::backgroundColourId, wash);
+
+    presetTree.onKeyPress = [this] (const juce::KeyPress& key) { return treeKeyPressed (key); };
+
+    wireButtons();
+    setInterceptsMouseClicks (false, true);
+
+    startTimer (redDotRepaintTimer, 500);
+    startTimer (changeWatchDelayTimer, 1000);
+    setPMVisibility (false);
+
+    processor.redDotVisible =
+        processor.getEXTRAState (Globals::pRedDotState, Globals::pEXTRATree).toString().getIntValue() != 0;
+    updatePresetNameBox();
+}
+
+MPresetManager::~MPresetManager()
+{
+    stopTimer (redDotRepaintTimer);
+    stopTimer (changeWatchDelayTimer);
+
+    presetList.setModel (nullptr);
+    presetListModel.onPresetDoubleClicked = nullptr;
+    presetTree.setLookAndFeel (nullptr);
+    presetTree.setRootItem (nullptr);
+    delete treeRoot;
+    treeRoot = nullptr;
+
+    if (settingsFile != nullptr && settingsFile->needsToBeSaved())
+    {
+        const juce::ScopedLock lock (settingsFile->getLock());
+        settingsFile->save();
+    }
+    presetListModel.settings = nullptr;
+    settingsFile.reset();
+}
+
+void MPresetManager::createSettingsFile()
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = Globals::PluginFolderName + "_Presets";
+    options.filenameSuffix = "settings";
+    options.folderName = Globals::CompanyFolderName;
+    options.osxLibrarySubFolder = "Application Support";
+    options.commonToAllUsers = false;
+    options.ignoreCaseOfKeyNames = false;
+    options.doNotSave = false;
+    options.millisecondsBeforeSaving = 200;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+
+    // The application-support folder of every system, not only the one the
+    // framework picks for macOS.
+    const auto file = SystemFolders::applicationSupport()
+                          .getChildFile (options.folderName)
+                          .getChildFile (options.applicationName + "." + options.filenameSuffix);
+    settingsFile = std::make_unique<juce::PropertiesFile> (file, options);
+
+    presetListModel.settings = settingsFile.get();
+    presetListModel.favoritePaths = MListBoxModel::parseFavoritePaths (settingsFile->getValue (favoritesKey, {}));
+}
+
+void MPresetManager::setUpButton (juce::ToggleButton& button, LAFs::ButtonLAF& laf, const juce::String& text)
+{
+    button.setButtonText (text);
+    button.setClickingTogglesState (true);
+    button.setLookAndFeel (&laf);
+    addAndMakeVisible (button);
+    button.addListener (this);
+}
+
+void MPresetManager::addInlineBox (juce::Component& box)
+{
+    addAndMakeVisible (box);
+    box.setVisible (false);
+}
+
+void MPresetManager::wireButtons()
+{
+    setUpButton (saveButton, saveLAF, "Save");
+    saveButton.onClick = [this] { saveButtonClicked(); };
+    addInlineBox (overwritePanel);
+    overwritePanel.onConfirm = [this] { saveCurrentPreset(); };
+    overwritePanel.onCancel = [this] { hideBoxAndLayOut (overwritePanel); };
+
+    setUpButton (newFolderButton, newFolderLAF, "New Folder");
+    newFolderButton.onClick = [this] { newFolderButtonClicked(); };
+    setUpButton (deleteButton, deleteLAF, "Delete");
+    deleteButton.onClick = [this] { deleteButtonClicked(); };
+    addInlineBox (deletePanel);
+    deletePanel.onConfirm = [this] { deleteConfirmed(); };
+    deletePanel.onCancel = [this] { hideBoxAndLayOut (deletePanel); };
+
+    presetList.setMultipleSelectionEnabled (false);
+    presetList.setRowSelectedOnMouseDown (true);
+    presetList.setMouseMoveSelectsRows (false);
+    setWantsKeyboardFocus (true);
+
+    addInlineBox (renameWarningPanel);
+    renameWarningPanel.onConfirm = [this]
+    {
+        renamePanel.setVisible (false);
+        renameWarningPanel.setVisible (false);
+    };
+    renameWarningPanel.onCancel = renameWarningPanel.onConfirm;
+    setUpButton (renameButton, renameLAF, "Rename");
+    renameButton.onClick = [this] { renameButtonClicked(); };
+
+    setUpButton (closeButton, closeLAF, "Close");
+    closeButton.onClick = [this] { setPMVisibility (false); };
+
+    addInlineBox (renamePanel);
+    renamePanel.nameEditor.setLookAndFeel (&nameEditorLookAndFeel);
+    renamePanel.onSave = [this] (const juce::String& typed) { renameConfirmed (typed); };
+    renamePanel.onCancel = [this] { hideBoxAndLayOut (renamePanel); };
+
+    setUpButton (saveAsButton, saveAsLAF, "Save as");
+    saveAsButton.onClick = [this] { saveAsButtonClicked(); };
+    addInlineBox (saveAsPanel);
+    saveAsPanel.nameEditor.setLookAndFeel (&nameEditorLookAndFeel);
+    saveAsPanel.onSave = [this] (const juce::String& typed) { saveAsConfirmed (typed); };
+    saveAsPanel.onCancel = [this]
+    {
+        if (saveAsPanel.isEnabled())
+            saveAsPanel.setVisible (false);
+        repaint();
+    };
+
+    addKeyListener (this);
+
+    setUpButton (presetNameBox, presetNameLAF, {});
+    presetNameBox.onClick = [this] { presetNameBoxClicked(); };
+    setUpButton (previousPresetButton, previousPresetLAF, {});
+    setUpButton (nextPresetButton, nextPresetLAF, {});
+}
+
+//==============================================================================
+void MPresetManager::buildTree()
+{
+    treeRoot = new SuperRootItem();
+    favoritesItem = new FavoritesTreeItem (onFolderSelected);
+    presetsRootItem = new MTreeViewItem (presetsFolder, onFolderSelected);
+
+    treeRoot->addSubItem (favoritesItem, 0);
+    treeRoot->addSubItem (presetsRootItem, 1);
+    presetTree.setRootItem (treeRoot);
+    presetTree.setRootItemVisible (false);
+
+    treeRoot->itemOpennessChanged (true);
+    treeRoot->setSelected (true, true);
+    presetsRootItem->itemOpennessChanged (true);
+}
+
+void MPresetManager::rebuildTree (const juce::File& folderToSelect)
+{
+    if (presetTree.getRootItem() != nullptr)
+        presetTree.setRootItem (nullptr);
+    delete treeRoot;
+    treeRoot = nullptr;
+    favoritesItem = nullptr;
+    presetsRootItem = nullptr;
+
+    onFolderSelected = [this] (const juce::File& folder) { folderSelected (folder); };
+    buildTree();
+
+    if (folderToSelect.getFullPathName().isEmpty() || treeRoot == nullptr)
+        return;
+
+    if (auto* item = findItemForDir (treeRoot, folderToSelect))
+    {
+        item->setOpen (true);
+        item->setSelected (true, true);
+        presetTree.scrollToKeepItemVisible (item);
+    }
+}
+
+void MPresetManager::folderSelected (const juce::File& folder)
+{
+    const bool realFolder = PresetListWiring::showFolder (presetListModel, presetList, favoritesFolder, folder);
+    newFolderButton.setEnabled (realFolder);
+    deleteButton.setEnabled (realFolder);
+    resized();
+    repaint();
+}
+
+void MPresetManager::forEachSubtree (MTreeViewItem& item, const std::function<void (MTreeViewItem&)>& function)
+{
+    function (item);
+    for (auto* child : item.subItems)
+        forEachSubtree (*child, function);
+}
+
+MTreeViewItem* MPresetManager::findItemForDir (MTreeViewItem* start, const juce::File& folder)
+{
+    return MTreeViewItem::findItemForFolder (start, folder);
+}
+
+//==============================================================================
+void MPresetManager::setPMVisibility (bool show)
+{
+    for (juce::Component* child : std::initializer_list<juce::Component*>{
+             &presetTree, &presetList, &newFolderButton, &saveButton, &saveAsButton, &renameButton, &deleteButton,
+             &closeButton, &overwritePanel, &deletePanel, &renameWarningPanel, &saveAsPanel, &renamePanel})
+        child->setVisible (show);
+
+    dimAlpha = show ? openDimAlpha : 0.0f;
+    repaint();
+    resized();
+}
+
+void MPresetManager::clearRedDot()
+{
+    processor.setEXTRAState (0, Globals::pRedDotState, Globals::pEXTRATree);
+    processor.redDotVisible = false;
+    processor.stopTimer (PluginProcessor::changeWatchTimer);
+    startTimer (changeWatchDelayTimer, 1000);
+    processor.redDotPending = false;
+}
+
+void MPresetManager::updatePresetNameBox()
+{
+    const auto storedName = processor.getEXTRAState (Globals::pPresetName, Globals::pEXTRATree).toString();
+    const auto file = PresetNaming::fileForStoredName (storedName, PMUtils::standardPresetsFolder());
+    const auto name = file.getFileNameWithoutExtension();
+
+    if (name.isEmpty())
+        return;
+
+    if (presetNameBox.getButtonText() != name)
+    {
+        presetNameBox.setButtonText (name);
+        presetNameBox.repaint();
+    }
+    currentPresetFile = file;
+}
+
+//==============================================================================
+void MPresetManager::presetNameBoxClicked()
+{
+    updatePresetNameBox();
+    revealPreset (currentPresetFile);
+
+    setPMVisibility (!closeButton.isVisible());
+
+    for (juce::Component* box : std::initializer_list<juce::Component*>{&saveAsPanel, &overwritePanel, &renamePanel,
+                                                                        &deletePanel, &renameWarningPanel})
+        box->setVisible (false);
+    resized();
+
+    if (presetList.isVisible())
+        presetList.grabKeyboardFocus();
+}
+
+void MPresetManager::revealPreset (const juce::File& file)
+{
+    if (!file.exists() || !(isPresetsFolder (file) || file.isAChildOf (presetsFolder)))
+        return;
+
+    if (file.isDirectory())
+    {
+        revealFolder (file);
+        presetListModel.setDirectory (file);
+        presetList.updateContent();
+        return;
+    }
+
+    const auto parent = file.getParentDirectory();
+    if (!parent.isDirectory())
+        return;
+
+    revealFolder (parent);
+    presetListModel.setDirectory (parent);
+    presetList.updateContent();
+
+    const int row = presetListModel.indexOfFile (file);
+    if (row >= 0)
+    {
+        presetList.selectRow (row, true, true);
+        presetList.scrollToEnsureRowIsOnscreen (row);
+    }
+}
+
+void MPresetManager::revealFolder (const juce::File& folder)
+{
+    if (auto* item = findItemForDir (treeRoot, folder))
+    {
+        item->setOpen (true);
+        item->setSelected (true, true);
+        presetTree.scrollToKeepItemVisible (item);
+    }
+}
+
+void MPresetManager::buttonClicked (juce::Button* button)
+{
+    if (button == &previousPresetButton)
+        stepPreset (-1);
+    else if (button == &nextPresetButton)
+        stepPreset (1);
+}
+
+void MPresetManager::stepPreset (int offset)
+{
+    const auto folder = currentPresetFile.getParentDirectory();
+    rebuildTree (folder);
+    presetListModel.setDirectory (folder);
+    // The list box knows a new row count only after updating its content.
+    presetList.updateContent();
+    selectRowOfFile (currentPresetFile);
+    presetList.updateContent();
+
+    loadPresetWithOffset (offset);
+    resized();
+}
+
+bool MPresetManager::keyPressed (const juce::KeyPress& key)
+{
+    if (key.getModifiers().isCommandDown() && (key.getKeyCode() | 0x20) == 's')
+    {
+        saveCurrentPreset();
+        return true;
+    }
+    return false;
+}
+
+bool MPresetManager::keyPressed (const juce::KeyPress&, juce::Component*)
+{
+    return false;
+}
+
+void MPresetManager::timerCallback (int timerID)
+{
+    if (timerID == redDotRepaintTimer)
+    {
+        const auto area = redDotRepaintArea();
+        if (!area.isEmpty())
+            repaint (area);
+    }
+    else if (timerID == changeWatchDelayTimer)
+    {
+        stopTimer (changeWatchDelayTimer);
+        processor.startTimer (PluginProcessor::changeWatchTimer, 1000);
+    }
+}
+
+juce::Rectangle<int> MPresetManager::redDotRepaintArea() const
+{
+    const int side = (int)((float)nameBoxHeight() / 2.5f);
+    return juce::Rectangle<int> (presetNameBox.getX(), presetNameBox.getY(), side, side)
+        .getIntersection (getLocalBounds());
+}
+
+//==============================================================================
+void MPresetManager::paint (juce::Graphics& g)
+{
+    g.setColour (juce::Colours::black.withAlpha (juce::jlimit (0.0f, 1.0f, dimAlpha)));
+    g.fillRect (juce::Rectangle<int> (0, (int)(0.1f * (float)getHeight()), getWidth(), getHeight()));
+}
+
+void MPresetManager::paintOverChildren (juce::Graphics& g)
+{
+    const int n = nameBoxHeight();
+
+    if (closeButton.isVisible())
+    {
+        g.setColour (juce::Colours::lightgrey.withAlpha ((juce::uint8)0xB2));
+        g.drawRect (0, n, getWidth(), getHeight(), 1);
+    }
+
+    if (processor.redDotVisible)
+    {
+        const float side = (float)n / 2.5f;
+        g.setColour (juce::Colours::red);
+        g.fillEllipse ((float)presetNameBox.getX(), (float)presetNameBox.getY(), side, side);
+    }
+}
+
+void MPresetManager::resized()
+{
+    const float w = (float)getWidth();
+    const float h = (float)getHeight();
+
+    presetNameBox.setBounds ((int)(76.0f * w / 552.0f), 0, (int)(400.0f * w / 552.0f), (int)(19.0f * h / 285.0f));
+    const int n = nameBoxHeight();
+    previousPresetButton.setBounds ((int)(44.0f * w / 552.0f), 0, (int)(30.0f * w / 552.0f), (int)(20.0f * h / 285.0f));
+    nextPresetButton.setBounds ((int)(478.0f * w / 552.0f), 0, (int)(30.0f * w / 552.0f), (int)(20.0f * h / 285.0f));
+
+    const juce::Rectangle<int> boxArea ((int)(0.1f * w), (int)(0.3 * (double)getHeight()), (int)(0.8f * w),
+                                        (int)(0.4f * h));
+    for (juce::Component* box : std::initializer_list<juce::Component*>{
+             &overwritePanel, &deletePanel, &renameWarningPanel, &saveAsPanel, &renamePanel})
+        box->setBounds (boxArea);
+
+    presetTree.setBounds (0, n, (int)(0.5f * w), getHeight() - 2 * n);
+    presetList.setBounds ((int)(0.5f * w), n, (int)(0.5f * w), getHeight() - 2 * n);
+    layOutTree();
+    presetList.setRowHeight (juce::jmax (1, (int)(0.08f * h)));
+
+    const int buttonWidth = getWidth() / 6;
+    const float step = w / 6.0f;
+    int k = 0;
+    for (auto* button : {&newFolderButton, &saveButton, &saveAsButton, &renameButton, &deleteButton, &closeButton})
+        button->setBounds ((int)((float)k++ * step), getHeight() - n, buttonWidth, n);
+
+    const std::pair<juce::ToggleButton*, LAFs::ButtonLAF*> placed[] = {{&presetNameBox, &presetNameLAF},
+                                                                       {&previousPresetButton, &previousPresetLAF},
+                                                                       {&nextPresetButton, &nextPresetLAF},
+                                                                       {&newFolderButton, &newFolderLAF},
+                                                                       {&saveButton, &saveLAF},
+                                                                       {&saveAsButton, &saveAsLAF},
+                                                                       {&renameButton, &renameLAF},
+                                                                       {&deleteButton, &deleteLAF},
+                                                                       {&closeButton, &closeLAF}};
+    for (const auto& [button, laf] : placed)
+        laf->setImageArea (*button);
+}
+
+void MPresetManager::layOutTree()
+{
+    const float w = (float)getWidth();
+    const float h = (float)getHeight();
+
+    const int indent = (int)(0.03f * w);
+    if (indent != presetTree.getIndentSize())
+        presetTree.setIndentSize (indent);
+
+    if (treeRoot == nullptr)
+        return;
+
+    const int treeIndent = presetTree.getIndentSize() < 0 ? 8 : presetTree.getIndentSize();
+    const int itemHeight = (int)(0.08f * h);
+    const auto widthAt = [&] (int depth) { return (int)(0.3f * w + (float)(depth * treeIndent)); };
+
+    forEachSubtree (*treeRoot,
+                    [&] (MTreeViewItem& item)
+                    {
+                        item.itemHeight = itemHeight;
+                        item.itemWidth = widthAt (depthOf (item));
+                    });
+
+    if (favoritesItem != nullptr)
+    {
+        favoritesItem->itemHeight = itemHeight;
+        favoritesItem->itemWidth = widthAt (1);
+    }
+}
+
+//==============================================================================
+bool MPresetManager::treeKeyPressed (const juce::KeyPress& key)
+{
+    if (treeRoot == nullptr)
+        return false;
+
+    const auto modifiers = key.getModifiers();
+    if (modifiers.isShiftDown() || modifiers.isCtrlDown() || modifiers.isAltDown() || modifiers.isCommandDown())
+        return false;
+
+    const int code = key.getKeyCode();
+
+    if (code == juce::KeyPress::returnKey)
+    {
+        presetTree.toggleOpenSelectedItem();
+        return true;
+    }
+
+    const std::pair<int, int> rowMoves[] = {{juce::KeyPress::upKey, -1},
+                                            {juce::KeyPress::downKey, 1},
+                                            {juce::KeyPress::homeKey, -0x3FFFFFFF},
+                                            {juce::KeyPress::endKey, 0x3FFFFFFF}};
+    for (const auto& [moveKey, delta] : rowMoves)
+    {
+        if (code == moveKey)
+        {
+            presetTree.moveSelectedRow (delta);
+            return true;
+        }
+    }
+
+    if (code == juce::KeyPress::pageUpKey || code == juce::KeyPress::pageDownKey)
+    {
+        presetTree.moveByPages (code == juce::KeyPress::pageUpKey ? -1 : 1);
+        return true;
+    }
+
+    if (code == juce::KeyPress::rightKey)
+    {
+        moveIntoList();
+        return true;
+    }
+
+    return false;
+}
+
+void MPresetManager::moveIntoList()
+{
+    const int last = presetList.getLastRowSelected();
+    const int row = presetList.isRowSelected (last) ? last : -1;
+    presetList.selectRow (juce::jmax (row, 0));
+
+    if (presetListModel.favoritesMode)
+    {
+        loadPresetIntoProcessor (fileAtRow (firstSelectedRow()));
+        deleteButton.setEnabled (true);
+    }
+    else
+    {
+        loadPresetWithOffset (0);
+    }
+
+    presetList.grabKeyboardFocus();
+}
+
+//==============================================================================
+juce::String MPresetManager::makeLegalName (const juce::String& typed)
+{
+    return PresetNaming::makeLegalName (typed);
+}
+
+//==============================================================================
+int MPresetManager::firstSelectedRow() const
+{
+    return presetList.getSelectedRow (0);
+}
+
+juce::File MPresetManager::fileAtRow (int row) const
+{
+    return juce::isPositiveAndBelow (row, presetListModel.presetFiles.size()) ? presetListModel.presetFiles[row]
+                                                                              : juce::File();
+}
+
+void MPresetManager::selectRowOfFile (const juce::File& file)
+{
+    const int row = presetListModel.indexOfFile (file);
+    if (row >= 0)
+        presetList.selectRow (row);
+    else
+        presetList.deselectAllRows();
+}
+
+void MPresetManager::applyPresetBytes (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    processor.setEXTRAState (0, Globals::pVersion, Globals::pEXTRATree);
+    processor.setStateInformation (bytes.getData(), (int)bytes.getSize());
+}
+
+bool MPresetManager::writeCurrentState (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    processor.getStateInformation (bytes);
+    return PMUtils::writeWholeFile (file, bytes);
+}
+
+void MPresetManager::loadPresetIntoProcessor (const juce::File& file)
+{
+    // No file at all (a key press in an empty list): nothing to record.
+    if (file.getFullPathName().isEmpty())
+        return;
+
+    applyPresetBytes (file);
+    saveToState (file);
+    repaint();
+}
+
+void MPresetManager::loadPresetWithOffset (int offset)
+{
+    const int row = firstSelectedRow() + offset;
+    if (!juce::isPositiveAndBelow (row, presetListModel.presetFiles.size()))
+        return;
+
+    const auto file = fileAtRow (row);
+    applyPresetBytes (file);
+
+    presetListModel.setDirectory (presetListModel.currentFolder);
+    presetList.updateContent();
+    selectRowOfFile (file);
+
+    saveToState (file);
+    repaint();
+}
+
+void MPresetManager::saveToState (const juce::File& file)
+{
+    const auto folder = juce::File (PMUtils::standardPresetsFolder().getFullPathName());
+    processor.setEXTRAState (PresetNaming::storedNameFor (file, folder), Globals::pPresetName, Globals::pEXTRATree);
+    presetApplied = 1;
+    clearRedDot();
+    currentPresetFile = file;
+
+    const auto name = file.getFileNameWithoutExtension();
+    if (presetNameBox.getButtonText() != name)
+    {
+        presetNameBox.setButtonText (name);
+        presetNameBox.repaint();
+    }
+}
+
+void MPresetManager::finishSave (const juce::File& file)
+{
+    presetListModel.setDirectory (presetListModel.currentFolder);
+    presetList.updateContent();
+    selectRowOfFile (file);
+    saveToState (file);
+    setPMVisibility (false);
+}
+
+void MPresetManager::openNameBox (SaveAsInlinePanel& box, const juce::String& suggestedName)
+{
+    box.nameEditor.setText (suggestedName, false);
+    box.nameEditor.selectAll();
+    box.setVisible (true);
+    box.grabKeyboardFocus();
+    box.nameEditor.grabKeyboardFocus();
+}
+
+void MPresetManager::saveButtonClicked()
+{
+    const int row = firstSelectedRow();
+    if (row >= 0)
+        showWarning (overwritePanel, false,
+                     "Overwrite the preset '" + fileAtRow (row).getFileNameWithoutExtension() + "'?");
+    else
+        showWarning (overwritePanel, true, "Pick a preset to save!");
+}
+
+void MPresetManager::saveCurrentPreset()
+{
+    const int row = firstSelectedRow();
+    if (row < 0)
+    {
+        overwritePanel.setVisible (false);
+        return;
+    }
+
+    const auto file = fileAtRow (row);
+    if (!file.existsAsFile())
+        return;
+
+    clearRedDot();
+    if (!writeCurrentState (file))
+    {
+        showAlert (TRANS ("Error whilst saving"), TRANS ("Couldn't overwrite the selected preset!"));
+        return;
+    }
+
+    finishSave (file);
+}
+
+void MPresetManager::saveAsButtonClicked()
+{
+    if (saveAsPanel.isVisible())
+    {
+        saveAsPanel.setVisible (false);
+        resized();
+        return;
+    }
+
+    openNameBox (saveAsPanel, "New Preset");
+}
+
+void MPresetManager::saveAsConfirmed (const juce::String& typed)
+{
+    const auto destination = presetListModel.currentFolder;
+    if (!destination.isDirectory())
+    {
+        showAlert ("Save Preset", "Destination folder is invalid.");
+        return;
+    }
+
+    const auto legalName = makeLegalName (typed);
+    if (legalName.isEmpty())
+    {
+        showAlert ("Save Preset", "Please enter a name.");
+        return;
+    }
+
+    const auto file = PresetNaming::saveAsTarget (destination, legalName);
+    clearRedDot();
+    if (!writeCurrentState (file))
+    {
+        showAlert ("Save Preset", "Couldn't write the preset file.");
+        return;
+    }
+
+    finishSave (file);
+    if (saveAsPanel.isEnabled())
+        saveAsPanel.setVisible (false);
+    resized();
+}
+
+//==============================================================================
+bool MPresetManager::isPresetsFolder (const juce::File& folder) const
+{
+    return PresetNaming::sameFolderIgnoringCase (folder, presetsFolder);
+}
+
+bool MPresetManager::isRenamableFolder (const juce::File& folder) const
+{
+    // Only folders below the presets folder: the listed folder may come from a
+    // stored preset name, which is outside input.
+    return !isPresetsFolder (folder) && folder.getFullPathName().isNotEmpty() && folder.isDirectory() &&
+           folder.isAChildOf (presetsFolder);
+}
+
+void MPresetManager::showWarning (WarningInlinePanel& box, bool singleButton, const juce::String& message)
+{
+    box.singleButtonMode = singleButton;
+    box.message = message;
+    box.resized();
+    box.repaint();
+    box.setVisible (true);
+}
+
+void MPresetManager::hideBoxAndLayOut (juce::Component& box)
+{
+    if (box.isEnabled())
+        box.setVisible (false);
+    resized();
+}
+
+void MPresetManager::renameButtonClicked()
+{
+    const int row = firstSelectedRow();
+    if (row < 0)
+    {
+        beginRenameSelectedFile();
+        return;
+    }
+
+    const auto file = fileAtRow (row);
+    if (!file.existsAsFile())
+        return;
+
+    if (PresetNaming::isDefaultPreset (file))
+    {
+        showWarning (renameWarningPanel, true, "Cannot rename the Default Preset!");
+        return;
+    }
+
+    renameWarningPanel.singleButtonMode = false;
+    renameWarningPanel.resized();
+    renameWarningPanel.repaint();
+    beginRenameSelectedFile();
+}
+
+void MPresetManager::beginRenameSelectedFile()
+{
+    juce::String suggestedName;
+    const int row = firstSelectedRow();
+
+    if (row >= 0)
+    {
+        const auto file = fileAtRow (row);
+        if (!file.existsAsFile())
+            return;
+        suggestedName = file.getFileNameWithoutExtension();
+    }
+    else
+    {
+        const auto folder = presetListModel.currentFolder;
+        if (!isRenamableFolder (folder))
+            return;
+        suggestedName = folder.getFileName();
+    }
+
+    const bool wasVisible = renamePanel.isVisible();
+    if (!wasVisible)
+        openNameBox (renamePanel, suggestedName);
+
+    renamePanel.setVisible (!wasVisible);
+    resized();
+}
+
+void MPresetManager::renameConfirmed (const juce::String& typed)
+{
+    const int row = firstSelectedRow();
+
+    if (row >= 0)
+    {
+        const auto file = fileAtRow (row);
+        if (file.existsAsFile() && !PresetNaming::isDefaultPreset (file))
+            renamePreset (file, typed);
+    }
+    else
+    {
+        const auto folder = presetListModel.currentFolder;
+        if (isRenamableFolder (folder))
+            renameFolder (folder, typed);
+    }
+
+    renamePanel.setVisible (false);
+}
+
+bool MPresetManager::isCurrentPreset (const juce::File& folder, const juce::String& name) const
+{
+    const auto storedName = processor.getEXTRAState (Globals::pPresetName, Globals::pEXTRATree).toString();
+    const auto current = PresetNaming::fileForStoredName (storedName, PMUtils::standardPresetsFolder());
+    return current.getParentDirectory().getFullPathName() == folder.getFullPathName() &&
+           current.getFileNameWithoutExtension() == name;
+}
+
+bool MPresetManager::moveOnRename (const juce::File& item, const juce::File& target, const juce::String& title,
+                                   const juce::String& existsMessage, const juce::String& failedMessage)
+{
+    if (target.getFullPathName() == item.getFullPathName())
+        return false;
+
+    if (target.exists() && !PresetNaming::isSameItem (item, target))
+    {
+        showAlert (title, existsMessage);
+        return false;
+    }
+
+    if (!renameItem (item, target))
+    {
+        showAlert (title, failedMessage);
+        return false;
+    }
+    return true;
+}
+
+void MPresetManager::renamePreset (const juce::File& file, const juce::String& typed)
+{
+    const auto oldName = file.getFileNameWithoutExtension();
+    const auto legalName = makeLegalName (typed);
+    if (legalName.isEmpty())
+        return;
+
+    const auto newFile = file.getSiblingFile (legalName).withFileExtension (Globals::PresetExtention);
+    if (!moveOnRename (file, newFile, "Rename Preset", "A file with that name already exists.",
+                       "Could not rename preset."))
+        return;
+
+    if (presetListModel.favoritePaths.contains (file.getFullPathName()))
+    {
+        presetListModel.clearFavorite (file);
+        presetListModel.setFavorite (newFile);
+    }
+
+    if (presetListModel.favoritesMode)
+    {
+        presetListModel.setFavoritesMode (true);
+        const int row = presetListModel.indexOfFile (newFile);
+        if (row >= 0)
+            presetList.selectRow (row);
+    }
+    else
+    {
+        presetListModel.setDirectory (presetListModel.currentFolder);
+        presetList.updateContent();
+        repaint();
+    }
+
+    if (isCurrentPreset (newFile.getParentDirectory(), oldName))
+        saveToState (newFile);
+
+    const int row = presetListModel.indexOfFile (newFile);
+    if (row >= 0)
+        presetList.selectRow (row);
+}
+
+void MPresetManager::renameFolder (const juce::File& folder, const juce::String& typed)
+{
+    const auto legalName = makeLegalName (typed);
+    if (legalName.isEmpty())
+        return;
+
+    const auto newFolder = folder.getParentDirectory().getChildFile (legalName);
+    if (!moveOnRename (folder, newFolder, "Rename Folder", "A folder with that name already exists.",
+                       "Could not rename folder."))
+        return;
+
+    presetListModel.setDirectory (newFolder);
+    presetList.updateContent();
+    rebuildTree (newFolder);
+    resized();
+}
+
+void MPresetManager::deleteButtonClicked()
+{
+    const int row = firstSelectedRow();
+
+    if (row >= 0)
+    {
+        const auto file = fileAtRow (row);
+        if (!file.existsAsFile())
+            return;
+
+        if (PresetNaming::isDefaultPreset (file))
+            showWarning (deletePanel, true, "Cannot delete the Default Preset!");
+        else
+            showWarning (deletePanel, false, "Delete preset '" + file.getFileNameWithoutExtension() + "'?");
+        return;
+    }
+
+    const auto folder = presetListModel.currentFolder;
+    if (isRenamableFolder (folder))
+        showWarning (deletePanel, false, "Delete folder '" + folder.getFileName() + "'?");
+}
+
+void MPresetManager::deleteConfirmed()
+{
+    const int row = firstSelectedRow();
+
+    if (row >= 0)
+    {
+        const auto file = fileAtRow (row);
+        if (file.existsAsFile() && !PresetNaming::isDefaultPreset (file) && (file.moveToTrash() || file.deleteFile()))
+        {
+            presetListModel.setDirectory (presetListModel.currentFolder);
+            presetList.updateContent();
+            presetList.deselectAllRows();
+        }
+    }
+    else
+    {
+        const auto folder = presetListModel.currentFolder;
+        if (isRenamableFolder (folder) && (folder.moveToTrash() || folder.deleteRecursively()))
+        {
+            const auto parent = folder.getParentDirectory();
+            presetListModel.setDirectory (parent);
+            presetList.updateContent();
+            rebuildTree (parent);
+            resized();
+        }
+    }
+
+    deletePanel.setVisible (false);
+}
+
+void MPresetManager::newFolderButtonClicked()
+{
+    const auto parent = presetListModel.currentFolder;
+
+    // New folders go below the presets folder only.
+    if (isPresetsFolder (parent) || parent.isAChildOf (presetsFolder))
+    {
+        if (!parent.exists())
+            parent.createDirectory();
+
+        const auto candidate = PresetNaming::freeNewFolderName (parent);
+        if (candidate.createDirectory())
+        {
+            presetListModel.setDirectory (candidate);
+            presetList.updateContent();
+            rebuildTree (candidate);
+            resized();
+            if (onFolderSelected)
+                onFolderSelected (candidate);
+        }
+    }
+
+    beginRenameSelectedFile();
+}

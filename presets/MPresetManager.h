@@ -1,0 +1,209 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+#include "controls/ButtonLAF.h"
+#include "presets/FavoritesTreeItem.h"
+#include "presets/LookAndFeel_MTree.h"
+#include "presets/MListBox.h"
+#include "presets/MListBoxModel.h"
+#include "presets/MTreeView.h"
+#include "presets/MTreeViewItem.h"
+#include "presets/PresetListHost.h"
+#include "presets/SaveAsInlinePanel.h"
+#include "presets/SuperRootItem.h"
+#include "presets/TreeEditorLAF.h"
+#include "presets/WarningInlinePanel.h"
+
+class PluginProcessor;
+
+// The preset browser: a transparent panel over the editor's upper half. Its
+// top bar (name box between two arrows, with the modified marker) is always
+// shown; the name box opens the folder tree, the preset list and the file
+// buttons below it. Preset files hold exactly the processor's state bytes;
+// the panel never looks inside one. Message thread only.
+class MPresetManager : public juce::Component,
+                       public juce::DragAndDropContainer,
+                       public juce::Button::Listener,
+                       public juce::Slider::Listener,
+                       public juce::KeyListener,
+                       public juce::MultiTimer
+{
+public:
+    using WarningInlinePanel = ::WarningInlinePanel;
+    using SaveAsInlinePanel = ::SaveAsInlinePanel;
+    using AlertHandler = std::function<void (const juce::String& title, const juce::String& message)>;
+
+    explicit MPresetManager (PluginProcessor& processor);
+    ~MPresetManager() override;
+
+    void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    void resized() override;
+    void timerCallback (int timerID) override;
+    void buttonClicked (juce::Button* button) override;
+    void sliderValueChanged (juce::Slider*) override {}
+    bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
+
+    // Opens (true) or closes the browser; the top bar stays.
+    void setPMVisibility (bool show);
+    // Clears the modified marker and keeps the processor's change watch off
+    // for one second.
+    void clearRedDot();
+    // Builds a new folder tree; a non-empty folder is opened and selected.
+    void rebuildTree (const juce::File& folderToSelect);
+    // Shows the stored preset name in the name box.
+    void updatePresetNameBox();
+
+    // Calls the function on the item, then on its whole subtree (parents first).
+    static void forEachSubtree (MTreeViewItem& item, const std::function<void (MTreeViewItem&)>& function);
+    // Depth-first search for the folder's item, opening every item it passes.
+    static MTreeViewItem* findItemForDir (MTreeViewItem* start, const juce::File& folder);
+
+    // Loading and saving.
+    void saveToState (const juce::File& file);
+    void loadPresetIntoProcessor (const juce::File& file);
+    void loadPresetWithOffset (int offset);
+    void saveCurrentPreset();
+
+    // Renaming.
+    void beginRenameSelectedFile();
+    static juce::String makeLegalName (const juce::String& typed);
+
+    //==========================================================================
+    int presetApplied = 0; // set by every load and save; the editor's paint resets it
+    juce::File currentPresetFile;
+
+    // How file errors reach the user: an asynchronous alert with one "OK".
+    AlertHandler showAlert;
+
+private:
+    std::unique_ptr<juce::PropertiesFile> settingsFile;
+
+public:
+    std::function<void (const juce::File&)> onFolderSelected;
+
+    LookAndFeel_MTree treeLookAndFeel;
+    juce::File presetsFolder;
+    juce::File favoritesFolder;
+    MTreeView presetTree;
+    MTreeViewItem* presetsRootItem = nullptr;
+    FavoritesTreeItem* favoritesItem = nullptr;
+    SuperRootItem* treeRoot = nullptr; // owned: deleting it deletes every item
+
+    MListBoxModel presetListModel;
+    MListBox presetList;
+
+    LAFs::ButtonLAF newFolderLAF{LAFs::ButtonLAF::textBtn, false};
+    juce::ToggleButton newFolderButton;
+    LAFs::ButtonLAF deleteLAF{LAFs::ButtonLAF::textBtn, false};
+    juce::ToggleButton deleteButton;
+    LAFs::ButtonLAF renameLAF{LAFs::ButtonLAF::textBtn, false};
+    juce::ToggleButton renameButton;
+    LAFs::ButtonLAF closeLAF{LAFs::ButtonLAF::textBtn, false};
+    juce::ToggleButton closeButton; // visible exactly while the browser is open
+    LAFs::ButtonLAF previousPresetLAF{LAFs::ButtonLAF::prevPresetBtn, false};
+    juce::ToggleButton previousPresetButton;
+    LAFs::ButtonLAF nextPresetLAF{LAFs::ButtonLAF::nextPresetBtn, false};
+    juce::ToggleButton nextPresetButton;
+
+    PluginProcessor& processor;
+
+    LAFs::ButtonLAF presetNameLAF{LAFs::ButtonLAF::textBtn, false};
+    juce::ToggleButton presetNameBox;
+
+    float dimAlpha = 0.0f; // the wash: 0.7 while open
+
+    LAFs::ButtonLAF saveLAF{LAFs::ButtonLAF::textBtn, false};
+    juce::ToggleButton saveButton;
+
+    WarningInlinePanel overwritePanel;
+    WarningInlinePanel deletePanel;
+    WarningInlinePanel renameWarningPanel;
+
+    LAFs::ButtonLAF saveAsLAF{LAFs::ButtonLAF::textBtn, false};
+    juce::ToggleButton saveAsButton;
+
+    TreeEditorLAF nameEditorLookAndFeel;
+    SaveAsInlinePanel saveAsPanel;
+    SaveAsInlinePanel renamePanel;
+
+    static constexpr int redDotRepaintTimer = 0;
+    static constexpr int changeWatchDelayTimer = 2;
+
+private:
+    // What the list's handlers call back into.
+    struct ListHost : PresetListHost
+    {
+        explicit ListHost (MPresetManager& panel) : owner (panel) {}
+        void loadPresetIntoProcessor (const juce::File& file) override { owner.loadPresetIntoProcessor (file); }
+        void loadPresetWithOffset (int offset) override { owner.loadPresetWithOffset (offset); }
+        void setPMVisibility (bool show) override { owner.setPMVisibility (show); }
+        void repaintBrowser() override { owner.repaint(); }
+        void focusFolderTree() override { owner.presetTree.grabKeyboardFocus(); }
+        void setDeleteEnabled (bool enabled) override { owner.deleteButton.setEnabled (enabled); }
+        void rebuildTree (const juce::File& folder) override { owner.rebuildTree (folder); }
+        void selectFavoritesItem() override;
+        MPresetManager& owner;
+    };
+    ListHost listHost{*this};
+
+    void buildTree();
+    void folderSelected (const juce::File& folder);
+    void createSettingsFile();
+    void wireList();
+    void wireButtons();
+    void setUpButton (juce::ToggleButton& button, LAFs::ButtonLAF& laf, const juce::String& text);
+    void addInlineBox (juce::Component& box);
+
+    // Top bar.
+    void presetNameBoxClicked();
+    void revealPreset (const juce::File& file);
+    void revealFolder (const juce::File& folder);
+    void stepPreset (int offset);
+    int nameBoxHeight() const { return presetNameBox.getHeight(); }
+    juce::Rectangle<int> redDotRepaintArea() const;
+    void layOutTree();
+
+    // Tree keys.
+    bool treeKeyPressed (const juce::KeyPress& key);
+    void moveIntoList();
+
+    // Loading and saving.
+    int firstSelectedRow() const;
+    juce::File fileAtRow (int row) const;
+    void selectRowOfFile (const juce::File& file);
+    void applyPresetBytes (const juce::File& file);
+    bool writeCurrentState (const juce::File& file);
+    // After a successful write: list the folder again, select and record the file, close.
+    void finishSave (const juce::File& file);
+    // Shows a name box with the suggestion selected, so typing replaces it.
+    void openNameBox (SaveAsInlinePanel& box, const juce::String& suggestedName);
+    void saveButtonClicked();
+    void saveAsButtonClicked();
+    void saveAsConfirmed (const juce::String& typed);
+
+    // Renaming, deleting, new folders.
+    bool isPresetsFolder (const juce::File& folder) const;
+    bool isRenamableFolder (const juce::File& folder) const;
+    void renameButtonClicked();
+    void renameConfirmed (const juce::String& typed);
+    // Moves the item to the target unless that is the same path or taken by
+    // another item; false when nothing moved (an alert says why, if needed).
+    bool moveOnRename (const juce::File& item, const juce::File& target, const juce::String& title,
+                       const juce::String& existsMessage, const juce::String& failedMessage);
+    void renamePreset (const juce::File& file, const juce::String& typed);
+    void renameFolder (const juce::File& folder, const juce::String& typed);
+    bool isCurrentPreset (const juce::File& folder, const juce::String& name) const;
+    void deleteButtonClicked();
+    void deleteConfirmed();
+    void newFolderButtonClicked();
+    void showWarning (WarningInlinePanel& box, bool singleButton, const juce::String& message);
+    void hideBoxAndLayOut (juce::Component& box);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MPresetManager)
+};

@@ -1,0 +1,96 @@
+#include "PresetPanelFixture.h"
+
+namespace
+{
+// The panel in a real window, so clicks and keys travel the framework's own
+// dispatch and reach whichever child holds the keyboard focus.
+class PresetPanelOnScreen : public PresetPanelTest
+{
+protected:
+    void SetUp() override
+    {
+        PresetPanelTest::SetUp();
+        panel->setBounds (100, 100, 552, 285);
+        panel->addToDesktop (0);
+        panel->setVisible (true);
+        panel->toFront (true);
+        pump();
+    }
+
+    void TearDown() override
+    {
+        panel->removeFromDesktop();
+        PresetPanelTest::TearDown();
+    }
+
+    static void pump() { juce::MessageManager::getInstance()->runDispatchLoopUntil (50); }
+
+    void clickAt (juce::Point<float> at)
+    {
+        auto* peer = panel->getPeer();
+        ASSERT_NE (peer, nullptr);
+        for (auto modifiers :
+             {juce::ModifierKeys(), juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), juce::ModifierKeys()})
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, modifiers,
+                                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                    juce::Time::currentTimeMillis());
+        pump();
+    }
+
+    bool press (const juce::KeyPress& key)
+    {
+        auto* peer = panel->getPeer();
+        const bool used = peer != nullptr && peer->handleKeyPress (key);
+        pump();
+        return used;
+    }
+};
+
+// Left out of the runs: on a virtual display without a window manager the
+// server now and then takes the window's focus away between two key presses,
+// which hands the keys to the panel whatever the panel does. Run it by hand
+// with --gtest_also_run_disabled_tests on a desktop.
+TEST_F (PresetPanelOnScreen, DISABLED_KeysGoToTheListOnceTheNameBoxOpensTheBrowser)
+{
+    const auto bass = writePreset (presets(), "Bass", 3.0f);
+    clickAt (panel->presetNameBox.getBounds().getCentre().toFloat());
+    ASSERT_TRUE (isOpen());
+    ASSERT_TRUE (panel->presetList.hasKeyboardFocus (true));
+
+    // Down moves into the list and loads; Command+S is the list's key here, so nothing is saved.
+    press (juce::KeyPress (juce::KeyPress::downKey));
+    press (juce::KeyPress (juce::KeyPress::downKey));
+    EXPECT_EQ (storedName(), "Bass");
+    EXPECT_NEAR (attackNow(), 3.0f, 0.01f);
+    const auto before = bytesOf (bass);
+    testing_support::setRealValue (*processor, pAttackSldr, 50.0f);
+    press (juce::KeyPress ('s', juce::ModifierKeys::commandModifier, 0));
+    EXPECT_EQ (bytesOf (bass), before);
+
+    // Left hands the focus to the tree; Right brings it back and loads the first row.
+    press (juce::KeyPress (juce::KeyPress::leftKey));
+    EXPECT_TRUE (panel->presetTree.hasKeyboardFocus (true));
+    press (juce::KeyPress (juce::KeyPress::rightKey));
+    EXPECT_TRUE (panel->presetList.hasKeyboardFocus (true));
+    EXPECT_EQ (storedName(), "Default");
+
+    press (juce::KeyPress (juce::KeyPress::returnKey));
+    EXPECT_FALSE (isOpen());
+}
+
+TEST_F (PresetPanelOnScreen, CommandSReachesThePanelWhenNoChildHasTheFocus)
+{
+    const auto bass = writePreset (presets(), "Bass", 3.0f);
+    listFolder (presets());
+    selectRow (1);
+    panel->grabKeyboardFocus();
+    pump();
+    ASSERT_TRUE (panel->hasKeyboardFocus (false));
+
+    testing_support::setRealValue (*processor, pAttackSldr, 50.0f);
+    EXPECT_TRUE (press (juce::KeyPress ('s', juce::ModifierKeys::commandModifier, 0)));
+    testing_support::setRealValue (*processor, pAttackSldr, 0.0f);
+    panel->loadPresetIntoProcessor (bass);
+    EXPECT_NEAR (attackNow(), 50.0f, 0.01f);
+}
+} // namespace
