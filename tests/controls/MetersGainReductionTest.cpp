@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/CustomMeter.h"
+#include "MeterTesting.h"
 
 namespace
 {
@@ -11,15 +12,6 @@ juce::Image render (meters::CustomMeter& meter)
     g.fillAll (juce::Colours::black);
     meter.paint (g);
     return image;
-}
-
-juce::uint8 brightest (const juce::Image& image, juce::Rectangle<int> area)
-{
-    juce::uint8 most = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            most = juce::jmax (most, image.getPixelAt (x, y).getGreen());
-    return most;
 }
 
 // A meter over a reduction and a bypass state the test sets; polls by hand.

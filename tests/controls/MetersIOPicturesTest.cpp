@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/IOMeter.h"
+#include "MeterTesting.h"
 #include "processor/PluginProcessor.h"
 
 namespace
@@ -41,15 +42,6 @@ bool anyRed (const juce::Image& image, juce::Rectangle<int> area)
                 return true;
         }
     return false;
-}
-
-juce::uint8 brightest (const juce::Image& image, juce::Rectangle<int> area)
-{
-    juce::uint8 most = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            most = juce::jmax (most, image.getPixelAt (x, y).getGreen());
-    return most;
 }
 
 // Exponent 3.1 over -60..0 dB, nearest frame; out-of-range levels stay at the ends.
