@@ -121,11 +121,22 @@ void MRVNGUI::addKnob (MSlider& slider, LAFs::SliderLAF& laf, juce::Slider::Slid
     addAndMakeVisible (slider);
 }
 
+// The lower part of a stepped selector belongs to its step areas.
+void MRVNGUI::addStepSelector (MSlider& selector, LAFs::SliderLAF& laf, float hitHeight,
+                               juce::OwnedArray<juce::ToggleButton>& areas, const juce::String& prefix,
+                               const juce::Array<float>& values)
+{
+    laf.enableTextBox (false);
+    selector.hitMode = 1;
+    selector.hitArea = {0.0f, 0.0f, 1.0f, hitHeight};
+    addKnob (selector, laf, juce::Slider::RotaryHorizontalDrag);
+    setupButtonArray (areas, prefix, values);
+}
+
 // In drawing order, bottom to top.
 void MRVNGUI::addControls()
 {
     constexpr auto anyDrag = juce::Slider::RotaryHorizontalVerticalDrag;
-    constexpr auto sidewaysDrag = juce::Slider::RotaryHorizontalDrag;
 
     addSwitch (bypassToggle, bypassLAF);
     addSwitch (phaseToggle, phaseLAF);
@@ -140,20 +151,11 @@ void MRVNGUI::addControls()
     addKnob (attackKnob, attackLAF, anyDrag);
     addKnob (releaseKnob, releaseLAF, anyDrag);
 
-    // The lower part of each stepped selector belongs to its step areas.
-    ratioLAF.enableTextBox (false);
-    ratioSelector.hitMode = 1;
-    ratioSelector.hitArea = {0.0f, 0.0f, 1.0f, 0.6f};
-    addKnob (ratioSelector, ratioLAF, sidewaysDrag);
-    setupButtonArray (ratioStepButtons, "ratio", Globals::ratioStepValues);
+    addStepSelector (ratioSelector, ratioLAF, 0.6f, ratioStepButtons, "ratio", Globals::ratioStepValues);
 
     addKnob (mixKnob, mixLAF, anyDrag);
 
-    scHpfLAF.enableTextBox (false);
-    scHpfSelector.hitMode = 1;
-    scHpfSelector.hitArea = {0.0f, 0.0f, 1.0f, 0.55f};
-    addKnob (scHpfSelector, scHpfLAF, sidewaysDrag);
-    setupButtonArray (schpStepButtons, "schp", Globals::schpStepValues);
+    addStepSelector (scHpfSelector, scHpfLAF, 0.55f, schpStepButtons, "schp", Globals::schpStepValues);
 
     addKnob (inKnob, inLAF, anyDrag);
     addKnob (outKnob, outLAF, anyDrag);

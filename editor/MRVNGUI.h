@@ -151,6 +151,9 @@ private:
     void setUpThemeToggle();
     void addSwitch (MToggleButton& button, LAFs::ButtonLAF& laf);
     void addKnob (MSlider& slider, LAFs::SliderLAF& laf, juce::Slider::SliderStyle style);
+    void addStepSelector (MSlider& selector, LAFs::SliderLAF& laf, float hitHeight,
+                          juce::OwnedArray<juce::ToggleButton>& areas, const juce::String& prefix,
+                          const juce::Array<float>& values);
     void addControls();
 
     juce::Rectangle<int> designToPixels (float x, float y, float w, float h) const;
