@@ -74,7 +74,7 @@ private:
         if (kneeShortcut.isNeutral ((double) envelope, thresholdDb, kneeWidth, slope))
             return SampleType (1);
 
-        float change = SoftKnee::gainChange (SoftKnee::levelDb ((double) envelope), thresholdDb, kneeWidth, slope);
+        float change = SoftKnee::gainChangeAbove (SoftKnee::levelAbove ((double) envelope, thresholdDb), kneeWidth, slope);
         if (change <= -100.0f)
             change = -100.0f;
         change = std::max (change, -range);

@@ -65,7 +65,7 @@ public:
 
         const float change = kneeShortcut.isNeutral (rms, thresholdDb, kneeWidth, slope)
                                  ? 0.0f
-                                 : SoftKnee::gainChange (SoftKnee::levelDb (rms), thresholdDb, kneeWidth, slope);
+                                 : SoftKnee::gainChangeAbove (SoftKnee::levelAbove (rms, thresholdDb), kneeWidth, slope);
         gainChange = change;
         return change;
     }

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+// 20 log10 (x) without the library's logarithm, for the gain computers' levels:
+// the exponent of x in octaves plus a short series for the rest. For every
+// positive, finite, normal x it lies within maximumError dB of the exact
+// value (the error of a few roundings of numbers up to about 6200 dB).
+namespace FastDecibels
+{
+constexpr double maximumError = 1.0e-11;
+
+inline double fromLinear (double x) noexcept
+{
+    constexpr double decibelsPerOctave = 6.0205999132796239042747778944899; // 20 log10 (2)
+    constexpr double decibelsPerNeper = 8.6858896380650365530225783783321;  // 20 / ln (10)
+    constexpr double sqrtTwo = 1.4142135623730950488016887242097;
+
+    std::uint64_t bits;
+    std::memcpy (&bits, &x, sizeof (bits));
+    int octaves = (int) (bits >> 52) - 1023;
+    bits = (bits & 0x000fffffffffffffull) | 0x3ff0000000000000ull;
+    double mantissa;
+    std::memcpy (&mantissa, &bits, sizeof (mantissa));
+
+    // Around 1, within [sqrt (1/2), sqrt (2)], so the series converges fast
+    // and levels near 0 dB keep their relative precision.
+    if (mantissa > sqrtTwo)
+    {
+        mantissa *= 0.5;
+        ++octaves;
+    }
+
+    // ln (m) = 2 s (1 + s^2 / 3 + s^4 / 5 + ...), s = (m - 1) / (m + 1), |s| < 0.172:
+    // the terms left out stay below 3e-16.
+    const double s = (mantissa - 1.0) / (mantissa + 1.0);
+    const double z = s * s;
+    constexpr double inverseOdd[] = { 1.0 / 17.0, 1.0 / 15.0, 1.0 / 13.0, 1.0 / 11.0, 1.0 / 9.0,
+                                      1.0 / 7.0,  1.0 / 5.0,  1.0 / 3.0,  1.0 };
+    double series = 0.0;
+    for (const double coefficient : inverseOdd)
+        series = series * z + coefficient;
+
+    return decibelsPerOctave * (double) octaves + decibelsPerNeper * (2.0 * s * series);
+}
+} // namespace FastDecibels
