@@ -32,15 +32,16 @@ inline double fromLinear (double x) noexcept
         ++octaves;
     }
 
-    // ln (m) = 2 s (1 + s^2 / 3 + s^4 / 5 + ...), s = (m - 1) / (m + 1), |s| < 0.172:
-    // the terms left out stay below 3e-16.
+    // ln (m) = 2 s (1 + z / 3 + z^2 / 5 + ... + z^8 / 17), s = (m - 1) / (m + 1),
+    // z = s^2 < 0.0295: the terms left out stay below 3e-16. The sum is taken
+    // in a tree rather than nested, so it waits on fewer steps.
     const double s = (mantissa - 1.0) / (mantissa + 1.0);
     const double z = s * s;
-    constexpr double inverseOdd[] = { 1.0 / 17.0, 1.0 / 15.0, 1.0 / 13.0, 1.0 / 11.0, 1.0 / 9.0,
-                                      1.0 / 7.0,  1.0 / 5.0,  1.0 / 3.0,  1.0 };
-    double series = 0.0;
-    for (const double coefficient : inverseOdd)
-        series = series * z + coefficient;
+    const double z2 = z * z;
+    const double z4 = z2 * z2;
+    const double low = (1.0 + z * (1.0 / 3.0)) + z2 * (1.0 / 5.0 + z * (1.0 / 7.0));
+    const double high = (1.0 / 9.0 + z * (1.0 / 11.0)) + z2 * (1.0 / 13.0 + z * (1.0 / 15.0));
+    const double series = (low + z4 * high) + (z4 * z4) * (1.0 / 17.0);
 
     return decibelsPerOctave * (double) octaves + decibelsPerNeper * (2.0 * s * series);
 }

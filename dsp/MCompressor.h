@@ -52,19 +52,8 @@ public:
         return gainForEnvelope (envelope);
     }
 
-    // 0 for the first follower, anything else for the second.
-    MBallisticsFilter<SampleType>& getFollower (int index) noexcept { return followers[index == 0 ? 0 : 1]; }
-    const MBallisticsFilter<SampleType>& getFollower (int index) const noexcept
-    {
-        return followers[index == 0 ? 0 : 1];
-    }
-
-    const juce::String& getName() const noexcept { return name; }
-
-    static constexpr float range = 50.0f;
-    static constexpr SampleType ownAttackTime = SampleType (1), ownReleaseTime = SampleType (100);
-
-private:
+    // The linear gain for an envelope value, as the second half of
+    // processSampleAndGetGain().
     SampleType gainForEnvelope (SampleType envelope) noexcept
     {
         const float thresholdDb = getThreshold();
@@ -82,6 +71,19 @@ private:
         return (SampleType) std::pow (10.0f, change / 20.0f);
     }
 
+    // 0 for the first follower, anything else for the second.
+    MBallisticsFilter<SampleType>& getFollower (int index) noexcept { return followers[index == 0 ? 0 : 1]; }
+    const MBallisticsFilter<SampleType>& getFollower (int index) const noexcept
+    {
+        return followers[index == 0 ? 0 : 1];
+    }
+
+    const juce::String& getName() const noexcept { return name; }
+
+    static constexpr float range = 50.0f;
+    static constexpr SampleType ownAttackTime = SampleType (1), ownReleaseTime = SampleType (100);
+
+private:
     juce::String name;
     std::array<MBallisticsFilter<SampleType>, 2> followers;
     std::atomic<float> threshold { 0.0f }, ratio { 1.0f }, knee { 0.0f };

@@ -633,20 +633,36 @@ SubProcessor::BlockReduction SubProcessor::computeGain (Block main, Block detect
 
     if (numChannels == 2 && numDetectorSamples == numSamples)
     {
+        // The envelopes, then the gains, take the detector's place: nothing
+        // reads it afterwards.
         double* left = main.getChannelPointer (0);
         double* right = main.getChannelPointer (1);
-        const double* detectorLeft = detector.getChannelPointer (0);
-        const double* detectorRight = detector.getChannelPointer (1);
+        double* gainsLeft = detector.getChannelPointer (0);
+        double* gainsRight = detector.getChannelPointer (1);
+
+        // The followers' short recursions first, then the gains, which no
+        // longer wait on one another, then their application: the same values
+        // in the same order, with much less waiting.
+        auto& followerLeft = compressor->getFollower (0);
+        auto& followerRight = compressor->getFollower (1);
+        for (size_t i = 0; i < numSamples; ++i)
+        {
+            gainsLeft[i] = followerLeft.processSample (0, gainsLeft[i]);
+            gainsRight[i] = followerRight.processSample (0, gainsRight[i]);
+        }
 
         for (size_t i = 0; i < numSamples; ++i)
         {
-            const double gainLeft = compressor->processSampleAndGetGain (0, detectorLeft[i]);
-            left[i] *= gainLeft;
-            sums[0] += decibelsOfGain (gainLeft);
+            gainsLeft[i] = compressor->gainForEnvelope (gainsLeft[i]);
+            gainsRight[i] = compressor->gainForEnvelope (gainsRight[i]);
+        }
 
-            const double gainRight = compressor->processSampleAndGetGain (1, detectorRight[i]);
-            right[i] *= gainRight;
-            sums[1] += decibelsOfGain (gainRight);
+        for (size_t i = 0; i < numSamples; ++i)
+        {
+            left[i] *= gainsLeft[i];
+            sums[0] += decibelsOfGain (gainsLeft[i]);
+            right[i] *= gainsRight[i];
+            sums[1] += decibelsOfGain (gainsRight[i]);
         }
     }
     else
