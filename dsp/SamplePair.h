@@ -1,0 +1,31 @@
+#pragma once
+
+// Two doubles side by side in one register (SSE2 on x86-64, NEON on ARM), for
+// running a stereo pair of channels through the same steps at once. Each lane
+// does exactly the arithmetic of the scalar code, so results are the same to
+// the bit. Compilers without vector extensions get a plain pair.
+#if defined(__GNUC__)
+using SamplePair = double __attribute__ ((vector_size (16)));
+#else
+struct SamplePair
+{
+    double lanes[2];
+
+    double& operator[] (int lane) noexcept { return lanes[lane]; }
+    double operator[] (int lane) const noexcept { return lanes[lane]; }
+
+    friend SamplePair operator+ (SamplePair a, SamplePair b) noexcept { return { a[0] + b[0], a[1] + b[1] }; }
+    friend SamplePair operator- (SamplePair a, SamplePair b) noexcept { return { a[0] - b[0], a[1] - b[1] }; }
+    friend SamplePair operator* (SamplePair a, SamplePair b) noexcept { return { a[0] * b[0], a[1] * b[1] }; }
+};
+#endif
+
+inline SamplePair samplePair (double first, double second) noexcept
+{
+    return SamplePair { first, second };
+}
+
+inline SamplePair samplePair (double both) noexcept
+{
+    return SamplePair { both, both };
+}
