@@ -95,26 +95,62 @@ void DetectorHighPass::setCorner (float hz) noexcept
 void DetectorHighPass::processFollowing (juce::dsp::AudioBlock<double> detector,
                                          juce::dsp::AudioBlock<double> sideCopy) noexcept
 {
-    const auto numSamples = detector.getNumSamples();
-    const auto numChannels = juce::jmin (detector.getNumChannels(), followers.size());
-
-    if (numSamples > 0 && numChannels > 0)
-    {
-        sideCopy = sideCopy.getSubsetChannelBlock (0, numChannels).getSubBlock (0, numSamples);
-        sideCopy.copyFrom (detector);
-        sideHighPass.process (sideCopy);
-        sideLowPass.process (sideCopy);
-
-        setCorner (cornerFor (followEnvelopes (sideCopy)));
-    }
-
+    followSidePath (detector, sideCopy);
     highPass.process (detector);
 }
 
 void DetectorHighPass::processFixed (juce::dsp::AudioBlock<double> detector) noexcept
 {
+    restCorner (detector);
+    highPass.process (detector);
+}
+
+void DetectorHighPass::followSidePath (juce::dsp::AudioBlock<const double> detector,
+                                       juce::dsp::AudioBlock<double> sideCopy) noexcept
+{
+    const auto numSamples = detector.getNumSamples();
+    const auto numChannels = juce::jmin (detector.getNumChannels(), followers.size());
+
+    if (numSamples == 0 || numChannels == 0)
+        return;
+
+    double envelope = 0.0;
+    if (! followSidePathInOnePass (detector, envelope))
+    {
+        sideCopy = sideCopy.getSubsetChannelBlock (0, numChannels).getSubBlock (0, numSamples);
+        sideCopy.copyFrom (detector);
+        sideHighPass.process (sideCopy);
+        sideLowPass.process (sideCopy);
+        envelope = followEnvelopes (sideCopy);
+    }
+
+    setCorner (cornerFor (envelope));
+}
+
+// A stereo side path needs no copy: each sample goes through both filters
+// and into its follower, the same steps as filter after filter.
+bool DetectorHighPass::followSidePathInOnePass (juce::dsp::AudioBlock<const double> detector, double& envelope) noexcept
+{
+    smacore::PairStage high, low;
+    if (detector.getNumChannels() != 2 || ! sideHighPass.beginPair (high) || ! sideLowPass.beginPair (low))
+        return false;
+
+    const double* first = detector.getChannelPointer (0);
+    const double* second = detector.getChannelPointer (1);
+    for (size_t i = 0; i < detector.getNumSamples(); ++i)
+    {
+        const SamplePair side = low.step (high.step (samplePair (first[i], second[i])));
+        followers[0].processSample (0, side[0]);
+        envelope = followers[1].processSample (0, side[1]);
+    }
+
+    sideHighPass.endPair (high);
+    sideLowPass.endPair (low);
+    return true;
+}
+
+void DetectorHighPass::restCorner (juce::dsp::AudioBlock<const double> detector) noexcept
+{
     if (detector.getNumSamples() > 0 && detector.getNumChannels() > 0)
         setCorner (restingCorner);
-
-    highPass.process (detector);
 }

@@ -36,17 +36,25 @@ public:
     // Filters the detector in place at the resting corner.
     void processFixed (juce::dsp::AudioBlock<double> detector) noexcept;
 
+    // The two halves of those, for an owner that runs the high-pass itself
+    // (getHighPass()) in a pass of its own over the detector: the side path
+    // and the corner it asks for, or the resting corner.
+    void followSidePath (juce::dsp::AudioBlock<const double> detector, juce::dsp::AudioBlock<double> sideCopy) noexcept;
+    void restCorner (juce::dsp::AudioBlock<const double> detector) noexcept;
+
     // The corner for an envelope value: 20 x 2.5^t Hz, t running linearly in
     // amplitude from 0 at -72 dB to 1 at -3 dB; 5 Hz for anything else.
     static float cornerFor (double envelope) noexcept;
 
     const MSIIR& getHighPass() const noexcept { return highPass; }
+    MSIIR& getHighPass() noexcept { return highPass; }
     const MSIIR& getSideHighPass() const noexcept { return sideHighPass; }
     const MSIIR& getSideLowPass() const noexcept { return sideLowPass; }
     const MBallisticsFilter<double>& getFollower (int channel) const noexcept { return followers[channel == 0 ? 0 : 1]; }
 
 private:
     double followEnvelopes (juce::dsp::AudioBlock<double> side) noexcept;
+    bool followSidePathInOnePass (juce::dsp::AudioBlock<const double> detector, double& envelope) noexcept;
     void setCorner (float hz) noexcept;
 
     std::array<MBallisticsFilter<double>, 2> followers;

@@ -17,6 +17,8 @@ struct SamplePair
     friend SamplePair operator+ (SamplePair a, SamplePair b) noexcept { return { a[0] + b[0], a[1] + b[1] }; }
     friend SamplePair operator- (SamplePair a, SamplePair b) noexcept { return { a[0] - b[0], a[1] - b[1] }; }
     friend SamplePair operator* (SamplePair a, SamplePair b) noexcept { return { a[0] * b[0], a[1] * b[1] }; }
+    friend SamplePair operator/ (SamplePair a, SamplePair b) noexcept { return { a[0] / b[0], a[1] / b[1] }; }
+    friend SamplePair operator- (SamplePair a) noexcept { return { -a[0], -a[1] }; }
 };
 #endif
 

@@ -557,22 +557,105 @@ SubProcessor::BlockReduction SubProcessor::processPath (Block main, Block detect
     detector = detector.getSubBlock (0, juce::jmin (numSamples, detector.getNumSamples()));
 
     if (followEnvelope)
-        detectorHighPass.processFollowing (detector, Block (sideCopy));
+        detectorHighPass.followSidePath (detector, Block (sideCopy));
     else
-        detectorHighPass.processFixed (detector);
+        detectorHighPass.restCorner (detector);
 
-    if (slot (ScHpf) > 0.0f && getScHpfEnabled() != 0)
-        sidechainHighPass->process (detector);
-
-    shapeDetector (detector);
-
-    // The main signal sets this block's attack and release times.
+    // The main signal sets this block's attack and release times. Nothing of
+    // the detector's filters depends on them, so they come first.
     if (main.getNumChannels() > 0)
         compressor->getFollower (0).processCrestFactor (main.getChannelPointer (0), (int) numSamples);
     if (getChannelCount() >= 2 && main.getNumChannels() >= 2)
         compressor->getFollower (1).processCrestFactor (main.getChannelPointer (1), (int) numSamples);
 
-    return computeGain (main, detector, gainChannels);
+    const bool sidechainHighPassOn = slot (ScHpf) > 0.0f && getScHpfEnabled() != 0;
+    const bool stereoGain = juce::jmin (gainChannels, (int) main.getNumChannels(), (int) detector.getNumChannels()) == 2
+                            && detector.getNumSamples() == numSamples && numSamples > 0;
+
+    if (! shapeDetectorInOnePass (detector, sidechainHighPassOn, stereoGain))
+    {
+        detectorHighPass.getHighPass().process (detector);
+        if (sidechainHighPassOn)
+            sidechainHighPass->process (detector);
+        shapeDetector (detector);
+
+        if (stereoGain)
+            followEnvelopes (detector);
+    }
+
+    return stereoGain ? applyStereoGains (main, detector) : computeGain (main, detector, gainChannels);
+}
+
+// The detector's whole chain, from its high-pass to the 45 Hz peak, and with
+// stereoGain the compressor's envelopes too, sample by sample rather than
+// filter by filter: every filter takes the same samples in the same order and
+// does the same arithmetic, while the filters' recursions no longer wait on
+// one another. False, touching nothing, unless every filter can run so.
+bool SubProcessor::shapeDetectorInOnePass (Block detector, bool sidechainHighPassOn, bool stereoGain) noexcept
+{
+    if (detector.getNumChannels() != 2)
+        return false;
+
+    smacore::PairStage highPass, sidechain, peak639, peak757, shelf10080, shelf45, shelf9000, peak45;
+    if (! detectorHighPass.getHighPass().beginPair (highPass)
+        || (sidechainHighPassOn && ! sidechainHighPass->beginPair (sidechain))
+        || ! band (Band::Peak639).beginPair (peak639) || ! band (Band::Peak757).beginPair (peak757)
+        || ! band (Band::HighShelf10080).beginPair (shelf10080) || ! band (Band::HighShelf45).beginPair (shelf45)
+        || ! band (Band::LowShelf9000).beginPair (shelf9000) || ! band (Band::Peak45).beginPair (peak45))
+        return false;
+
+    const bool link = linkOn != 0 && getChannelCount() == 2;
+    const SamplePair one = samplePair (1.0);
+    const SamplePair two = samplePair (2.0);
+    const SamplePair k = samplePair ((double) (linkAmount / 100.0f));
+    auto& followerLeft = compressor->getFollower (0);
+    auto& followerRight = compressor->getFollower (1);
+    double* left = detector.getChannelPointer (0);
+    double* right = detector.getChannelPointer (1);
+
+    for (size_t i = 0; i < detector.getNumSamples(); ++i)
+    {
+        SamplePair x = highPass.step (samplePair (left[i], right[i]));
+        if (sidechainHighPassOn)
+            x = sidechain.step (x);
+
+        const SamplePair first = peak639.step (x);
+        const SamplePair second = peak757.step (x);
+        x = (x + first) + second;
+        x = shelf9000.step (shelf45.step (shelf10080.step (x)));
+
+        if (link)
+        {
+            // As linkChannels(): each channel moves towards the mean of both.
+            const SamplePair offset = x + one;
+            const SamplePair mean = samplePair (offset[0] + offset[1]) / two;
+            x = (mean - offset) * k + offset - one;
+        }
+
+        x = peak45.step (x);
+
+        if (stereoGain)
+        {
+            left[i] = followerLeft.processSample (0, x[0]);
+            right[i] = followerRight.processSample (0, x[1]);
+        }
+        else
+        {
+            left[i] = x[0];
+            right[i] = x[1];
+        }
+    }
+
+    detectorHighPass.getHighPass().endPair (highPass);
+    if (sidechainHighPassOn)
+        sidechainHighPass->endPair (sidechain);
+    band (Band::Peak639).endPair (peak639);
+    band (Band::Peak757).endPair (peak757);
+    band (Band::HighShelf10080).endPair (shelf10080);
+    band (Band::HighShelf45).endPair (shelf45);
+    band (Band::LowShelf9000).endPair (shelf9000);
+    band (Band::Peak45).endPair (peak45);
+    return true;
 }
 
 void SubProcessor::shapeDetector (Block detector) noexcept
@@ -620,6 +703,55 @@ void SubProcessor::linkChannels (Block detector) const noexcept
     }
 }
 
+// The compressor's followers over a stereo detector, in place: their short
+// recursions on their own, so that the gains after them never wait on one
+// another.
+void SubProcessor::followEnvelopes (Block detector) noexcept
+{
+    auto& followerLeft = compressor->getFollower (0);
+    auto& followerRight = compressor->getFollower (1);
+    double* left = detector.getChannelPointer (0);
+    double* right = detector.getChannelPointer (1);
+
+    for (size_t i = 0; i < detector.getNumSamples(); ++i)
+    {
+        left[i] = followerLeft.processSample (0, left[i]);
+        right[i] = followerRight.processSample (0, right[i]);
+    }
+}
+
+// Per sample and channel the gain for the envelope, then its application and
+// its reduction in dB: the same values as computeGain(), in two passes that
+// let the gains of neighbouring samples be worked out at once. The gains take
+// the envelopes' place.
+SubProcessor::BlockReduction SubProcessor::applyStereoGains (Block main, Block envelopes) noexcept
+{
+    const auto numSamples = main.getNumSamples();
+    double* left = main.getChannelPointer (0);
+    double* right = main.getChannelPointer (1);
+    double* gainsLeft = envelopes.getChannelPointer (0);
+    double* gainsRight = envelopes.getChannelPointer (1);
+
+    for (size_t i = 0; i < numSamples; ++i)
+    {
+        gainsLeft[i] = compressor->gainForEnvelope (gainsLeft[i]);
+        gainsRight[i] = compressor->gainForEnvelope (gainsRight[i]);
+    }
+
+    std::array<double, 2> sums { 0.0, 0.0 };
+    for (size_t i = 0; i < numSamples; ++i)
+    {
+        left[i] *= gainsLeft[i];
+        sums[0] += decibelsOfGain (gainsLeft[i]);
+        right[i] *= gainsRight[i];
+        sums[1] += decibelsOfGain (gainsRight[i]);
+    }
+
+    return reductionOf (sums, numSamples);
+}
+
+// Per sample i and then per channel: g = the compressor's gain for the
+// detector sample, the main sample times g, and g in dB into the channel's sum.
 SubProcessor::BlockReduction SubProcessor::computeGain (Block main, Block detector, int gainChannels) noexcept
 {
     const auto numSamples = main.getNumSamples();
@@ -628,58 +760,25 @@ SubProcessor::BlockReduction SubProcessor::computeGain (Block main, Block detect
 
     const int numChannels =
         juce::jmin (gainChannels, (int) main.getNumChannels(), (int) detector.getNumChannels());
-    const auto numDetectorSamples = detector.getNumSamples();
     std::array<double, 2> sums { 0.0, 0.0 };
 
-    if (numChannels == 2 && numDetectorSamples == numSamples)
+    for (size_t i = 0; i < juce::jmin (numSamples, detector.getNumSamples()); ++i)
     {
-        // The envelopes, then the gains, take the detector's place: nothing
-        // reads it afterwards.
-        double* left = main.getChannelPointer (0);
-        double* right = main.getChannelPointer (1);
-        double* gainsLeft = detector.getChannelPointer (0);
-        double* gainsRight = detector.getChannelPointer (1);
-
-        // The followers' short recursions first, then the gains, which no
-        // longer wait on one another, then their application: the same values
-        // in the same order, with much less waiting.
-        auto& followerLeft = compressor->getFollower (0);
-        auto& followerRight = compressor->getFollower (1);
-        for (size_t i = 0; i < numSamples; ++i)
+        for (int c = 0; c < numChannels; ++c)
         {
-            gainsLeft[i] = followerLeft.processSample (0, gainsLeft[i]);
-            gainsRight[i] = followerRight.processSample (0, gainsRight[i]);
-        }
-
-        for (size_t i = 0; i < numSamples; ++i)
-        {
-            gainsLeft[i] = compressor->gainForEnvelope (gainsLeft[i]);
-            gainsRight[i] = compressor->gainForEnvelope (gainsRight[i]);
-        }
-
-        for (size_t i = 0; i < numSamples; ++i)
-        {
-            left[i] *= gainsLeft[i];
-            sums[0] += decibelsOfGain (gainsLeft[i]);
-            right[i] *= gainsRight[i];
-            sums[1] += decibelsOfGain (gainsRight[i]);
-        }
-    }
-    else
-    {
-        for (size_t i = 0; i < juce::jmin (numSamples, numDetectorSamples); ++i)
-        {
-            for (int c = 0; c < numChannels; ++c)
-            {
-                const double gain = compressor->processSampleAndGetGain (c, detector.getSample (c, (int) i));
-                main.getChannelPointer ((size_t) c)[i] *= gain;
-                if (c < 2)
-                    sums[(size_t) c] += decibelsOfGain (gain);
-            }
+            const double gain = compressor->processSampleAndGetGain (c, detector.getSample (c, (int) i));
+            main.getChannelPointer ((size_t) c)[i] *= gain;
+            if (c < 2)
+                sums[(size_t) c] += decibelsOfGain (gain);
         }
     }
 
-    // Written as 0 - sum so that no reduction reads +0 rather than -0.
+    return reductionOf (sums, numSamples);
+}
+
+// Written as 0 - sum so that no reduction reads +0 rather than -0.
+SubProcessor::BlockReduction SubProcessor::reductionOf (const std::array<double, 2>& sums, size_t numSamples) noexcept
+{
     const double n = (double) numSamples;
     return { { (0.0 - sums[0]) / n, (0.0 - sums[1]) / n }, (int) numSamples };
 }

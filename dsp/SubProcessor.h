@@ -186,6 +186,12 @@ private:
     BlockReduction processPath (juce::dsp::AudioBlock<double> main, juce::dsp::AudioBlock<double> detector,
                                 bool followEnvelope, int gainChannels) noexcept;
     void shapeDetector (juce::dsp::AudioBlock<double> detector) noexcept;
+    bool shapeDetectorInOnePass (juce::dsp::AudioBlock<double> detector, bool sidechainHighPassOn,
+                                 bool stereoGain) noexcept;
+    void followEnvelopes (juce::dsp::AudioBlock<double> detector) noexcept;
+    BlockReduction applyStereoGains (juce::dsp::AudioBlock<double> main,
+                                     juce::dsp::AudioBlock<double> envelopes) noexcept;
+    static BlockReduction reductionOf (const std::array<double, 2>& sums, size_t numSamples) noexcept;
     void linkChannels (juce::dsp::AudioBlock<double> detector) const noexcept;
     BlockReduction computeGain (juce::dsp::AudioBlock<double> main, juce::dsp::AudioBlock<double> detector,
                                 int gainChannels) noexcept;
