@@ -590,7 +590,8 @@ SubProcessor::BlockReduction SubProcessor::processPath (Block main, Block detect
 // stereoGain the compressor's envelopes too, sample by sample rather than
 // filter by filter: every filter takes the same samples in the same order and
 // does the same arithmetic, while the filters' recursions no longer wait on
-// one another. False, touching nothing, unless every filter can run so.
+// one another. False, before anything is filtered, unless every filter can
+// run so.
 bool SubProcessor::shapeDetectorInOnePass (Block detector, bool sidechainHighPassOn, bool stereoGain) noexcept
 {
     if (detector.getNumChannels() != 2)

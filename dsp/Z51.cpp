@@ -122,17 +122,59 @@ void Z51::process (juce::AudioBuffer<double>& main, juce::AudioBuffer<double> de
 
 void Z51::processDetectorInPlace (juce::AudioBuffer<double>& main, juce::AudioBuffer<double>& detector) noexcept
 {
-    // The band filters with the targets the previous block set.
-    band.process (main);
+    if (! processInOnePass (main, detector))
+    {
+        // The band filters with the targets the previous block set.
+        band.process (main);
 
-    detectorLowPass.process (detector);
-    detectorHighPass.process (detector);
+        detectorLowPass.process (detector);
+        detectorHighPass.process (detector);
 
-    measure (detector);
+        measure (detector);
+    }
+
     followReduction();
 
     if (getParameter (Listen) != 0.0f)
         listenTo (main, detector);
+}
+
+// Stereo, the band, the detector's two filters and both compressors go
+// sample by sample rather than one after the other: each takes the same
+// samples in the same order, while their recursions no longer wait on one
+// another. False where they cannot all run so, before anything is filtered.
+bool Z51::processInOnePass (juce::AudioBuffer<double>& main, juce::AudioBuffer<double>& detector) noexcept
+{
+    const int numSamples = main.getNumSamples();
+    if (main.getNumChannels() != 2 || detector.getNumChannels() != 2 || detector.getNumSamples() != numSamples)
+        return false;
+
+    smacore::PairStage bandStage, lowPass, highPass;
+    if (! band.beginPair (bandStage) || ! detectorLowPass.beginPair (lowPass) || ! detectorHighPass.beginPair (highPass))
+        return false;
+
+    double* mainLeft = main.getWritePointer (0);
+    double* mainRight = main.getWritePointer (1);
+    double* detectorLeft = detector.getWritePointer (0);
+    double* detectorRight = detector.getWritePointer (1);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const SamplePair filtered = bandStage.step (samplePair (mainLeft[i], mainRight[i]));
+        mainLeft[i] = filtered[0];
+        mainRight[i] = filtered[1];
+
+        const SamplePair limited = highPass.step (lowPass.step (samplePair (detectorLeft[i], detectorRight[i])));
+        detectorLeft[i] = limited[0];
+        detectorRight[i] = limited[1];
+        compressors[0].processDetectorSample (limited[0]);
+        compressors[1].processDetectorSample (limited[1]);
+    }
+
+    band.endPair (bandStage);
+    detectorLowPass.endPair (lowPass);
+    detectorHighPass.endPair (highPass);
+    return true;
 }
 
 // Only the compressors' gain changes matter here, so their compressed output

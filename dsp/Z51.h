@@ -63,6 +63,7 @@ public:
     static constexpr float maximumChange = 3.0f;
 
 private:
+    bool processInOnePass (juce::AudioBuffer<double>& main, juce::AudioBuffer<double>& detector) noexcept;
     void measure (const juce::AudioBuffer<double>& detector) noexcept;
     void followReduction() noexcept;
     static void listenTo (juce::AudioBuffer<double>& main, const juce::AudioBuffer<double>& detector) noexcept;
