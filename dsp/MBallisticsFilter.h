@@ -52,6 +52,39 @@ public:
     // they are.
     void processCrestFactor (const SampleType* samples, int numSamples) noexcept;
 
+    // The same measurement for an owner that feeds the samples from a pass of
+    // its own: start with the block's first sample, step every sample in
+    // order (the first included), finish with their count.
+    struct CrestMeasure
+    {
+        double attackSum = 0.0, releaseSum = 0.0;
+        bool followAttack = false, followRelease = false;
+    };
+
+    CrestMeasure startCrestFactor (SampleType firstSample) noexcept;
+    void finishCrestFactor (const CrestMeasure& measure, int numSamples) noexcept;
+
+    void stepCrestFactor (CrestMeasure& measure, SampleType sample) noexcept
+    {
+        if (! (measure.followAttack || measure.followRelease))
+            return;
+
+        const double x = (double) sample;
+        const double s = x * x;
+        peakPower = std::max (peakPower * powerSmoothing + s * powerSmoothingComplement, s);
+        meanPower = meanPower * powerSmoothing + s * powerSmoothingComplement;
+
+        // The squared crest factor; 0/0 and negative ratios count as none.
+        const double crestSquared = peakPower / meanPower;
+        if (crestSquared > 0.0)
+        {
+            const double attackSeconds = 2.0 * alpha / crestSquared;
+            const double releaseSeconds = 2.0 * beta / crestSquared - attackSeconds;
+            measure.attackSum += attackSeconds;
+            measure.releaseSum += releaseSeconds;
+        }
+    }
+
     // One envelope step of a channel below the prepared channel count.
     SampleType processSample (int channel, SampleType x) noexcept
     {

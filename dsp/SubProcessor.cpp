@@ -435,12 +435,17 @@ void SubProcessor::process (juce::AudioBuffer<double>& main, juce::AudioBuffer<d
     if (main.getNumSamples() <= 0)
         return;
 
+    // At the base rate the crest factor is measured on the coloured signal as
+    // it leaves the colour stages; its times are set where they always were,
+    // after the ratio drift.
+    CrestPass crest;
     if (slot (SubOn) == 0.0f)
-        colour (main);
+        colour (main, oversamplingSlotOn ? nullptr : &crest);
 
     driftRatio();
 
-    const auto reduction = oversamplingSlotOn ? processOversampled (main, detector) : processBaseRate (main, detector);
+    const auto reduction =
+        oversamplingSlotOn ? processOversampled (main, detector) : processBaseRate (main, detector, crest);
     updateGainReduction (reduction);
 }
 
@@ -448,14 +453,37 @@ void SubProcessor::process (juce::AudioBuffer<double>& main, juce::AudioBuffer<d
 // stages' recursions, and the channels', are independent of one another, so
 // running them side by side gives every sample exactly the value it gets
 // stage after stage and channel after channel, in less time.
-void SubProcessor::colour (juce::AudioBuffer<double>& main) noexcept
+void SubProcessor::colour (juce::AudioBuffer<double>& main, CrestPass* crest) noexcept
 {
     const int numChannels = main.getNumChannels();
     const int numSamples = main.getNumSamples();
     auto& first = textureStage;
     auto& second = highPassStage;
 
+    ZOV5500<double>::PairStage texture, highPass;
     int c = 0;
+    if (numChannels >= 2 && first.beginPair (texture) && second.beginPair (highPass))
+    {
+        if (crest != nullptr)
+            crest->numChannels = getChannelCount() >= 2 ? 2 : 1;
+
+        double* left = main.getWritePointer (0);
+        double* right = main.getWritePointer (1);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const SamplePair y = highPass.step (texture.step (samplePair (left[i], right[i])));
+            left[i] = y[0];
+            right[i] = y[1];
+
+            if (crest != nullptr)
+                measureCrest (*crest, i, y);
+        }
+
+        first.endPair (texture);
+        second.endPair (highPass);
+        c = 2;
+    }
+
     for (; c + 1 < numChannels; c += 2)
     {
         double* left = main.getWritePointer (c);
@@ -481,6 +509,19 @@ void SubProcessor::colour (juce::AudioBuffer<double>& main) noexcept
     second.snapToZero();
 }
 
+// The compressor's followers measure the coloured channels as processPath()
+// would have them measure the block.
+void SubProcessor::measureCrest (CrestPass& crest, int index, SamplePair coloured) noexcept
+{
+    for (int c = 0; c < crest.numChannels; ++c)
+    {
+        auto& follower = compressor->getFollower (c);
+        if (index == 0)
+            crest.measures[(size_t) c] = follower.startCrestFactor (coloured[c]);
+        follower.stepCrestFactor (crest.measures[(size_t) c], coloured[c]);
+    }
+}
+
 // The ratio control reaches the gain computer only here, about every 39 ms,
 // with a deviation below 0.1 %.
 void SubProcessor::driftRatio() noexcept
@@ -500,7 +541,8 @@ void SubProcessor::driftRatio() noexcept
 }
 
 SubProcessor::BlockReduction SubProcessor::processBaseRate (juce::AudioBuffer<double>& main,
-                                                            const juce::AudioBuffer<double>& detector)
+                                                            const juce::AudioBuffer<double>& detector,
+                                                            const CrestPass& crest)
 {
     const int numChannels = main.getNumChannels();
     const int numSamples = main.getNumSamples();
@@ -514,7 +556,7 @@ SubProcessor::BlockReduction SubProcessor::processBaseRate (juce::AudioBuffer<do
         juce::FloatVectorOperations::copy (detectorBlock.getChannelPointer ((size_t) c), detector.getReadPointer (c),
                                            copied);
 
-    return processPath (Block (main), detectorBlock, true, numChannels);
+    return processPath (Block (main), detectorBlock, true, numChannels, crest);
 }
 
 SubProcessor::BlockReduction SubProcessor::processOversampled (juce::AudioBuffer<double>& main,
@@ -539,7 +581,7 @@ SubProcessor::BlockReduction SubProcessor::processOversampled (juce::AudioBuffer
     const int gainChannels = juce::jmin ((int) engineSpec.numChannels, (int) detectorUp.getNumChannels());
 
     // The detector is not brought back down: nothing reads it afterwards.
-    auto reduction = processPath (mainUp, detectorUp, false, gainChannels);
+    auto reduction = processPath (mainUp, detectorUp, false, gainChannels, {});
     oversampler.processMainDown (mainView);
 
     if (reduction.numSamples == 0)
@@ -551,7 +593,7 @@ SubProcessor::BlockReduction SubProcessor::processOversampled (juce::AudioBuffer
 // they run. In the oversampled paths the side path would only feed a corner
 // that stays at rest there, and a switch back re-prepares it, so it is skipped.
 SubProcessor::BlockReduction SubProcessor::processPath (Block main, Block detector, bool followEnvelope,
-                                                        int gainChannels) noexcept
+                                                        int gainChannels, const CrestPass& crest) noexcept
 {
     const auto numSamples = main.getNumSamples();
     detector = detector.getSubBlock (0, juce::jmin (numSamples, detector.getNumSamples()));
@@ -563,10 +605,18 @@ SubProcessor::BlockReduction SubProcessor::processPath (Block main, Block detect
 
     // The main signal sets this block's attack and release times. Nothing of
     // the detector's filters depends on them, so they come first.
-    if (main.getNumChannels() > 0)
-        compressor->getFollower (0).processCrestFactor (main.getChannelPointer (0), (int) numSamples);
-    if (getChannelCount() >= 2 && main.getNumChannels() >= 2)
-        compressor->getFollower (1).processCrestFactor (main.getChannelPointer (1), (int) numSamples);
+    if (crest.numChannels > 0)
+    {
+        for (int c = 0; c < crest.numChannels; ++c)
+            compressor->getFollower (c).finishCrestFactor (crest.measures[(size_t) c], (int) numSamples);
+    }
+    else
+    {
+        if (main.getNumChannels() > 0)
+            compressor->getFollower (0).processCrestFactor (main.getChannelPointer (0), (int) numSamples);
+        if (getChannelCount() >= 2 && main.getNumChannels() >= 2)
+            compressor->getFollower (1).processCrestFactor (main.getChannelPointer (1), (int) numSamples);
+    }
 
     const bool sidechainHighPassOn = slot (ScHpf) > 0.0f && getScHpfEnabled() != 0;
     const bool stereoGain = juce::jmin (gainChannels, (int) main.getNumChannels(), (int) detector.getNumChannels()) == 2

@@ -145,6 +145,14 @@ private:
         int numSamples;
     };
 
+    // The crest factor of channels 0 and 1 as measured while colouring (no
+    // channels: not measured).
+    struct CrestPass
+    {
+        std::array<MBallisticsFilter<double>::CrestMeasure, 2> measures;
+        int numChannels = 0;
+    };
+
     static bool hasSlot (int parameter) noexcept;
     void setSlot (SubProcessorParams parameter, float value) noexcept;
     float slot (SubProcessorParams parameter) const noexcept { return getParameter (parameter); }
@@ -179,12 +187,14 @@ private:
     void resetGainReduction (double sampleRate) noexcept;
     void reserveWorkBuffers (int numChannels, int numSamples);
 
-    void colour (juce::AudioBuffer<double>& main) noexcept;
+    void colour (juce::AudioBuffer<double>& main, CrestPass* crest) noexcept;
+    void measureCrest (CrestPass& crest, int index, SamplePair coloured) noexcept;
     void driftRatio() noexcept;
-    BlockReduction processBaseRate (juce::AudioBuffer<double>& main, const juce::AudioBuffer<double>& detector);
+    BlockReduction processBaseRate (juce::AudioBuffer<double>& main, const juce::AudioBuffer<double>& detector,
+                                    const CrestPass& crest);
     BlockReduction processOversampled (juce::AudioBuffer<double>& main, juce::AudioBuffer<double>& detector);
     BlockReduction processPath (juce::dsp::AudioBlock<double> main, juce::dsp::AudioBlock<double> detector,
-                                bool followEnvelope, int gainChannels) noexcept;
+                                bool followEnvelope, int gainChannels, const CrestPass& crest) noexcept;
     void shapeDetector (juce::dsp::AudioBlock<double> detector) noexcept;
     bool shapeDetectorInOnePass (juce::dsp::AudioBlock<double> detector, bool sidechainHighPassOn,
                                  bool stereoGain) noexcept;
