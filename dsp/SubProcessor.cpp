@@ -548,13 +548,19 @@ SubProcessor::BlockReduction SubProcessor::processBaseRate (juce::AudioBuffer<do
     const int numSamples = main.getNumSamples();
     reserveWorkBuffers (numChannels, numSamples);
 
-    // The caller's detector stays untouched; a missing detector channel is silent.
+    // The caller's detector stays untouched; what it lacks of channels or
+    // samples is silent.
     auto detectorBlock = channelsAndSamples (detectorCopy, (size_t) numChannels, (size_t) numSamples);
-    detectorBlock.clear();
     const int copied = juce::jmin (numSamples, detector.getNumSamples());
-    for (int c = 0; c < juce::jmin (numChannels, detector.getNumChannels()); ++c)
-        juce::FloatVectorOperations::copy (detectorBlock.getChannelPointer ((size_t) c), detector.getReadPointer (c),
-                                           copied);
+    const int copiedChannels = juce::jmin (numChannels, detector.getNumChannels());
+    for (int c = 0; c < numChannels; ++c)
+    {
+        double* destination = detectorBlock.getChannelPointer ((size_t) c);
+        const int length = c < copiedChannels ? copied : 0;
+        if (length > 0)
+            juce::FloatVectorOperations::copy (destination, detector.getReadPointer (c), length);
+        juce::FloatVectorOperations::clear (destination + length, numSamples - length);
+    }
 
     return processPath (Block (main), detectorBlock, true, numChannels, crest);
 }

@@ -43,17 +43,29 @@ juce::AudioBuffer<Sample> firstChannelsOf (juce::AudioBuffer<Sample>& buffer, in
                                       juce::jlimit (0, buffer.getNumChannels(), numChannels), buffer.getNumSamples());
 }
 
-// Copies the converted block back into the host's, channel by channel: the
-// host's buffer may refer to memory it owns, so it is never resized.
-void copyInto (juce::AudioBuffer<float>& host, const juce::AudioBuffer<float>& converted)
+// Writes the processed block back into the host's, rounded to single
+// precision, as a cleared host block with the converted samples copied in
+// would hold it (a negative zero comes out positive): the host's buffer may
+// refer to memory it owns, so it is never resized.
+void copyInto (juce::AudioBuffer<float>& host, const juce::AudioBuffer<double>& processed)
 {
-    host.clear();
+    const int numChannels = juce::jmin (host.getNumChannels(), processed.getNumChannels());
+    const int numSamples = juce::jmin (host.getNumSamples(), processed.getNumSamples());
 
-    const int numChannels = juce::jmin (host.getNumChannels(), converted.getNumChannels());
-    const int numSamples = juce::jmin (host.getNumSamples(), converted.getNumSamples());
+    for (int c = 0; c < host.getNumChannels(); ++c)
+    {
+        float* out = host.getWritePointer (c);
+        int i = 0;
 
-    for (int c = 0; c < numChannels; ++c)
-        host.copyFrom (c, 0, converted, c, 0, numSamples);
+        if (c < numChannels)
+        {
+            const double* in = processed.getReadPointer (c);
+            for (; i < numSamples; ++i)
+                out[i] = 0.0f + (float) in[i];
+        }
+
+        std::fill (out + i, out + host.getNumSamples(), 0.0f);
+    }
 }
 } // namespace
 
@@ -286,8 +298,7 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
 
     convertFlaotBufferToDouble (buffer, hostBlock);
     processBlockInDouble (hostBlock, midi);
-    convertDoubleBufferToFloat (hostBlock, hostBlockFloat);
-    copyInto (buffer, hostBlockFloat);
+    copyInto (buffer, hostBlock);
 }
 
 void PluginProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
