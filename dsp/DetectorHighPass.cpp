@@ -135,17 +135,16 @@ bool DetectorHighPass::followSidePathInOnePass (juce::dsp::AudioBlock<const doub
     if (detector.getNumChannels() != 2 || ! sideHighPass.beginPair (high) || ! sideLowPass.beginPair (low))
         return false;
 
+    auto envelopes = MBallisticsFilter<double>::beginPair (followers[0], followers[1]);
     const double* first = detector.getChannelPointer (0);
     const double* second = detector.getChannelPointer (1);
     for (size_t i = 0; i < detector.getNumSamples(); ++i)
-    {
-        const SamplePair side = low.step (high.step (samplePair (first[i], second[i])));
-        followers[0].processSample (0, side[0]);
-        envelope = followers[1].processSample (0, side[1]);
-    }
+        envelopes.step (low.step (high.step (samplePair (first[i], second[i]))));
 
     sideHighPass.endPair (high);
     sideLowPass.endPair (low);
+    MBallisticsFilter<double>::endPair (followers[0], followers[1], envelopes);
+    envelope = envelopes.envelope[1];
     return true;
 }
 

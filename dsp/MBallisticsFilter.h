@@ -6,6 +6,8 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include "dsp/SamplePair.h"
+
 // Per-channel envelope follower with separate attack and release, whose times
 // can follow the programme's crest factor block by block. Times are in
 // milliseconds; the coefficient of a time t is exp(-2 pi tau / (fs t)), so the
@@ -97,6 +99,35 @@ public:
                                              attackCoefficient.load (std::memory_order_relaxed) };
         y = r + (y - r) * coefficients[r > y ? 1 : 0];
         return y;
+    }
+
+    // Two followers side by side (each one's channel 0) for an owner's pass
+    // over a stereo block: the envelope step of each, with the coefficients as
+    // they stand at the start of the block. Taken with beginPair(), handed
+    // back with endPair().
+    struct PairStage
+    {
+        SamplePair envelope, attack, release;
+
+        SamplePair step (SamplePair x) noexcept
+        {
+            const SamplePair r = samplePairAbs (x);
+            envelope = r + (envelope - r) * samplePairSelect (r > envelope, attack, release);
+            return envelope;
+        }
+    };
+
+    static PairStage beginPair (const MBallisticsFilter& first, const MBallisticsFilter& second) noexcept
+    {
+        return { samplePair ((double) first.envelopes[0], (double) second.envelopes[0]),
+                 samplePair ((double) first.getAttackCoefficient(), (double) second.getAttackCoefficient()),
+                 samplePair ((double) first.getReleaseCoefficient(), (double) second.getReleaseCoefficient()) };
+    }
+
+    static void endPair (MBallisticsFilter& first, MBallisticsFilter& second, const PairStage& stage) noexcept
+    {
+        first.envelopes[0] = (SampleType) stage.envelope[0];
+        second.envelopes[0] = (SampleType) stage.envelope[1];
     }
 
     double getSampleRate() const noexcept { return sampleRate.load (std::memory_order_relaxed); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 // Two doubles side by side in one register (SSE2 on x86-64, NEON on ARM), for
 // running a stereo pair of channels through the same steps at once. Each lane
 // does exactly the arithmetic of the scalar code, so results are the same to
@@ -20,6 +22,43 @@ struct SamplePair
     friend SamplePair operator/ (SamplePair a, SamplePair b) noexcept { return { a[0] / b[0], a[1] / b[1] }; }
     friend SamplePair operator- (SamplePair a) noexcept { return { -a[0], -a[1] }; }
 };
+#endif
+
+// Lane by lane: |x|, and a where the condition holds, else b.
+#if defined(__GNUC__)
+using SamplePairMask = long long __attribute__ ((vector_size (16)));
+
+// The sign bit cleared, as std::abs does (a negative zero included).
+inline SamplePair samplePairAbs (SamplePair x) noexcept
+{
+    return (SamplePair) ((SamplePairMask) x & 0x7fffffffffffffffLL);
+}
+
+inline SamplePair samplePairSelect (SamplePairMask condition, SamplePair a, SamplePair b) noexcept
+{
+    return condition ? a : b;
+}
+#else
+struct SamplePairMask
+{
+    bool lanes[2];
+    bool operator[] (int lane) const noexcept { return lanes[lane]; }
+};
+
+inline SamplePairMask operator> (SamplePair a, SamplePair b) noexcept
+{
+    return { { a[0] > b[0], a[1] > b[1] } };
+}
+
+inline SamplePair samplePairAbs (SamplePair x) noexcept
+{
+    return { std::abs (x[0]), std::abs (x[1]) };
+}
+
+inline SamplePair samplePairSelect (SamplePairMask condition, SamplePair a, SamplePair b) noexcept
+{
+    return { condition[0] ? a[0] : b[0], condition[1] ? a[1] : b[1] };
+}
 #endif
 
 inline SamplePair samplePair (double first, double second) noexcept

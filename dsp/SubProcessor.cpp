@@ -667,6 +667,7 @@ bool SubProcessor::shapeDetectorInOnePass (Block detector, bool sidechainHighPas
     const SamplePair k = samplePair ((double) (linkAmount / 100.0f));
     auto& followerLeft = compressor->getFollower (0);
     auto& followerRight = compressor->getFollower (1);
+    auto envelopes = MBallisticsFilter<double>::beginPair (followerLeft, followerRight);
     double* left = detector.getChannelPointer (0);
     double* right = detector.getChannelPointer (1);
 
@@ -692,16 +693,14 @@ bool SubProcessor::shapeDetectorInOnePass (Block detector, bool sidechainHighPas
         x = peak45.step (x);
 
         if (stereoGain)
-        {
-            left[i] = followerLeft.processSample (0, x[0]);
-            right[i] = followerRight.processSample (0, x[1]);
-        }
-        else
-        {
-            left[i] = x[0];
-            right[i] = x[1];
-        }
+            x = envelopes.step (x);
+
+        left[i] = x[0];
+        right[i] = x[1];
     }
+
+    if (stereoGain)
+        MBallisticsFilter<double>::endPair (followerLeft, followerRight, envelopes);
 
     detectorHighPass.getHighPass().endPair (highPass);
     if (sidechainHighPassOn)
@@ -767,14 +766,18 @@ void SubProcessor::followEnvelopes (Block detector) noexcept
 {
     auto& followerLeft = compressor->getFollower (0);
     auto& followerRight = compressor->getFollower (1);
+    auto envelopes = MBallisticsFilter<double>::beginPair (followerLeft, followerRight);
     double* left = detector.getChannelPointer (0);
     double* right = detector.getChannelPointer (1);
 
     for (size_t i = 0; i < detector.getNumSamples(); ++i)
     {
-        left[i] = followerLeft.processSample (0, left[i]);
-        right[i] = followerRight.processSample (0, right[i]);
+        const SamplePair envelope = envelopes.step (samplePair (left[i], right[i]));
+        left[i] = envelope[0];
+        right[i] = envelope[1];
     }
+
+    MBallisticsFilter<double>::endPair (followerLeft, followerRight, envelopes);
 }
 
 // Per sample and channel the gain for the envelope, then its application and
