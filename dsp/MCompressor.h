@@ -54,16 +54,28 @@ public:
 
     // The linear gain for an envelope value, as the second half of
     // processSampleAndGetGain().
-    SampleType gainForEnvelope (SampleType envelope) noexcept
+    SampleType gainForEnvelope (SampleType envelope) noexcept { return gainForChange (changeForEnvelope (envelope)); }
+
+    // Its two halves: the change in dB the curve asks for (0 where it asks
+    // for none), then the gain for that change, within the range.
+    float changeForEnvelope (SampleType envelope) noexcept
     {
         const float thresholdDb = getThreshold();
         const float kneeWidth = getKnee();
         const float slope = ratioInverse.load (std::memory_order_relaxed) - 1.0f;
 
         if (kneeShortcut.isNeutral ((double) envelope, thresholdDb, kneeWidth, slope))
+            return 0.0f;
+
+        return SoftKnee::gainChangeAbove (SoftKnee::levelAbove ((double) envelope, thresholdDb), kneeWidth, slope);
+    }
+
+    // A change of 0 (either sign) is a gain of exactly 1, as 10^0 is.
+    static SampleType gainForChange (float change) noexcept
+    {
+        if (change == 0.0f)
             return SampleType (1);
 
-        float change = SoftKnee::gainChangeAbove (SoftKnee::levelAbove ((double) envelope, thresholdDb), kneeWidth, slope);
         if (change <= -100.0f)
             change = -100.0f;
         change = std::max (change, -range);

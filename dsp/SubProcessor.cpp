@@ -792,10 +792,18 @@ SubProcessor::BlockReduction SubProcessor::applyStereoGains (Block main, Block e
     double* gainsLeft = envelopes.getChannelPointer (0);
     double* gainsRight = envelopes.getChannelPointer (1);
 
+    // The curve's changes, then their gains: two short steps per sample
+    // rather than one long one, so that many samples are worked on at once.
     for (size_t i = 0; i < numSamples; ++i)
     {
-        gainsLeft[i] = compressor->gainForEnvelope (gainsLeft[i]);
-        gainsRight[i] = compressor->gainForEnvelope (gainsRight[i]);
+        gainsLeft[i] = (double) compressor->changeForEnvelope (gainsLeft[i]);
+        gainsRight[i] = (double) compressor->changeForEnvelope (gainsRight[i]);
+    }
+
+    for (size_t i = 0; i < numSamples; ++i)
+    {
+        gainsLeft[i] = MCompressor<double>::gainForChange ((float) gainsLeft[i]);
+        gainsRight[i] = MCompressor<double>::gainForChange ((float) gainsRight[i]);
     }
 
     std::array<double, 2> sums { 0.0, 0.0 };
