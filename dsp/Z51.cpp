@@ -143,14 +143,33 @@ void Z51::processDetectorInPlace (juce::AudioBuffer<double>& main, juce::AudioBu
 // sample by sample rather than one after the other: each takes the same
 // samples in the same order, while their recursions no longer wait on one
 // another. False where they cannot all run so, before anything is filtered.
+bool Z51::beginPass (Pass& pass) noexcept
+{
+    return band.beginPair (pass.band) && detectorLowPass.beginPair (pass.lowPass)
+           && detectorHighPass.beginPair (pass.highPass);
+}
+
+SamplePair Z51::step (Pass& pass, SamplePair main, SamplePair& detector) noexcept
+{
+    detector = pass.highPass.step (pass.lowPass.step (detector));
+    compressors[0].processDetectorSample (detector[0]);
+    compressors[1].processDetectorSample (detector[1]);
+    return pass.band.step (main);
+}
+
+void Z51::endPass (const Pass& pass) noexcept
+{
+    band.endPair (pass.band);
+    detectorLowPass.endPair (pass.lowPass);
+    detectorHighPass.endPair (pass.highPass);
+}
+
 bool Z51::processInOnePass (juce::AudioBuffer<double>& main, juce::AudioBuffer<double>& detector) noexcept
 {
     const int numSamples = main.getNumSamples();
-    if (main.getNumChannels() != 2 || detector.getNumChannels() != 2 || detector.getNumSamples() != numSamples)
-        return false;
-
-    smacore::PairStage bandStage, lowPass, highPass;
-    if (! band.beginPair (bandStage) || ! detectorLowPass.beginPair (lowPass) || ! detectorHighPass.beginPair (highPass))
+    Pass pass;
+    if (main.getNumChannels() != 2 || detector.getNumChannels() != 2 || detector.getNumSamples() != numSamples
+        || ! beginPass (pass))
         return false;
 
     double* mainLeft = main.getWritePointer (0);
@@ -160,20 +179,49 @@ bool Z51::processInOnePass (juce::AudioBuffer<double>& main, juce::AudioBuffer<d
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const SamplePair filtered = bandStage.step (samplePair (mainLeft[i], mainRight[i]));
+        SamplePair limited = samplePair (detectorLeft[i], detectorRight[i]);
+        const SamplePair filtered = step (pass, samplePair (mainLeft[i], mainRight[i]), limited);
         mainLeft[i] = filtered[0];
         mainRight[i] = filtered[1];
-
-        const SamplePair limited = highPass.step (lowPass.step (samplePair (detectorLeft[i], detectorRight[i])));
         detectorLeft[i] = limited[0];
         detectorRight[i] = limited[1];
-        compressors[0].processDetectorSample (limited[0]);
-        compressors[1].processDetectorSample (limited[1]);
     }
 
-    band.endPair (bandStage);
-    detectorLowPass.endPair (lowPass);
-    detectorHighPass.endPair (highPass);
+    endPass (pass);
+    return true;
+}
+
+// Each band keyed by the signal as it enters it, the second band taking the
+// first one's output sample by sample: the same as one band's block after
+// the other's, since neither reads anything of the other but that output.
+// The band gains follow both reductions afterwards, as each band's would
+// after its own block.
+bool Z51::processInSeries (Z51& first, Z51& second, juce::AudioBuffer<double>& main) noexcept
+{
+    Pass firstPass, secondPass;
+    if (main.getNumChannels() != 2 || first.getParameter (Listen) != 0.0f || second.getParameter (Listen) != 0.0f
+        || ! first.beginPass (firstPass) || ! second.beginPass (secondPass))
+        return false;
+
+    double* left = main.getWritePointer (0);
+    double* right = main.getWritePointer (1);
+
+    for (int i = 0; i < main.getNumSamples(); ++i)
+    {
+        SamplePair x = samplePair (left[i], right[i]);
+        SamplePair detector = x;
+        x = first.step (firstPass, x, detector);
+        detector = x;
+        x = second.step (secondPass, x, detector);
+        left[i] = x[0];
+        right[i] = x[1];
+    }
+
+    for (auto [band, pass] : { std::pair<Z51*, const Pass*> { &first, &firstPass }, { &second, &secondPass } })
+    {
+        band->endPass (*pass);
+        band->followReduction();
+    }
     return true;
 }
 

@@ -52,6 +52,13 @@ public:
     // so the caller hands over a buffer it may lose (a preallocated copy).
     void processDetectorInPlace (juce::AudioBuffer<double>& main, juce::AudioBuffer<double>& detector) noexcept;
 
+    // Two bands in series over a stereo block, each keyed by the signal as it
+    // enters it: what processDetectorInPlace() on the first band and then on
+    // the second gives, each with a copy of its input as its detector. False,
+    // before anything is filtered, where the bands cannot run so (a band
+    // listening to its detector among them); the caller then takes that way.
+    static bool processInSeries (Z51& first, Z51& second, juce::AudioBuffer<double>& main) noexcept;
+
     const MSIIR& getBand() const noexcept { return band; }
     const MSIIR& getDetectorLowPass() const noexcept { return detectorLowPass; }
     const MSIIR& getDetectorHighPass() const noexcept { return detectorHighPass; }
@@ -63,6 +70,18 @@ public:
     static constexpr float maximumChange = 3.0f;
 
 private:
+    // One band's filters for a pass of its own over a stereo block.
+    struct Pass
+    {
+        smacore::PairStage band, lowPass, highPass;
+    };
+
+    bool beginPass (Pass& pass) noexcept;
+    // The detector sample passes the detector's filters into the compressors
+    // and comes back band-limited; the main sample passes the band.
+    SamplePair step (Pass& pass, SamplePair main, SamplePair& detector) noexcept;
+    void endPass (const Pass& pass) noexcept;
+
     bool processInOnePass (juce::AudioBuffer<double>& main, juce::AudioBuffer<double>& detector) noexcept;
     void measure (const juce::AudioBuffer<double>& detector) noexcept;
     void followReduction() noexcept;

@@ -432,6 +432,9 @@ void PluginProcessor::selectDetector (const juce::AudioBuffer<double>& host, int
 // Each band is keyed by the main signal as it enters that band.
 void PluginProcessor::runDynamicEqBands()
 {
+    if (Z51::processInSeries (dynamicEqFirst, dynamicEqSecond, workBuffer))
+        return;
+
     for (auto* band : {&dynamicEqFirst, &dynamicEqSecond})
     {
         bandDetector.makeCopyOf (workBuffer, true);
