@@ -70,6 +70,40 @@ public:
         return SoftKnee::gainChangeAbove (SoftKnee::levelAbove ((double) envelope, thresholdDb), kneeWidth, slope);
     }
 
+    // changeForEnvelope() over a stereo block, both channels side by side,
+    // with the curve's settings as they stand at its start: each change in
+    // the place of its envelope.
+    void changesForEnvelopes (double* left, double* right, size_t numSamples) noexcept
+    {
+        const float thresholdDb = getThreshold();
+        const float kneeWidth = getKnee();
+        const float slope = ratioInverse.load (std::memory_order_relaxed) - 1.0f;
+
+        if (slope == 0.0f)
+        {
+            std::fill (left, left + numSamples, 0.0);
+            std::fill (right, right + numSamples, 0.0);
+            return;
+        }
+
+        const double neutralBelow = kneeShortcut.neutralBelow (thresholdDb, kneeWidth);
+        for (size_t i = 0; i < numSamples; ++i)
+        {
+            const bool leftNeutral = left[i] < neutralBelow;
+            const bool rightNeutral = right[i] < neutralBelow;
+            if (leftNeutral && rightNeutral)
+            {
+                left[i] = right[i] = 0.0;
+                continue;
+            }
+
+            float levelLeft, levelRight;
+            SoftKnee::levelsAbove (samplePair (left[i], right[i]), thresholdDb, levelLeft, levelRight);
+            left[i] = leftNeutral ? 0.0 : (double) SoftKnee::gainChangeAbove (levelLeft, kneeWidth, slope);
+            right[i] = rightNeutral ? 0.0 : (double) SoftKnee::gainChangeAbove (levelRight, kneeWidth, slope);
+        }
+    }
+
     // A change of 0 (either sign) is a gain of exactly 1, as 10^0 is.
     static SampleType gainForChange (float change) noexcept
     {

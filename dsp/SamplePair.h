@@ -26,12 +26,13 @@ struct SamplePair
 
 // Lane by lane: |x|, and a where the condition holds, else b.
 #if defined(__GNUC__)
-using SamplePairMask = long long __attribute__ ((vector_size (16)));
+// What comparing two pairs gives: all bits set in a lane where it holds.
+using SamplePairMask = decltype (SamplePair {} > SamplePair {});
 
 // The sign bit cleared, as std::abs does (a negative zero included).
 inline SamplePair samplePairAbs (SamplePair x) noexcept
 {
-    return (SamplePair) ((SamplePairMask) x & 0x7fffffffffffffffLL);
+    return (SamplePair) ((SamplePairMask) x & 0x7fffffffffffffffL);
 }
 
 inline SamplePair samplePairSelect (SamplePairMask condition, SamplePair a, SamplePair b) noexcept

@@ -44,19 +44,15 @@ public:
     // same float, and wherever the -100 dB floor cannot matter.
     static float levelAbove (double linear, float threshold) noexcept
     {
-        constexpr double margin = 1.0e-9;
-        static_assert (margin > 100.0 * FastDecibels::maximumError);
+        return levelAbove (linear, FastDecibels::fromLinear (linear), threshold);
+    }
 
-        // Also false for a NaN, and for what lies near or below the floor.
-        if (linear >= 1.0001e-5 && linear <= std::numeric_limits<double>::max())
-        {
-            const double d = FastDecibels::fromLinear (linear) - (double) threshold;
-            const float lower = (float) (d - margin);
-            if (lower == (float) (d + margin))
-                return lower;
-        }
-
-        return (float) (levelDb (linear) - (double) threshold);
+    // The same for two levels at once.
+    static void levelsAbove (SamplePair linear, float threshold, float& first, float& second) noexcept
+    {
+        const SamplePair fast = FastDecibels::fromLinear (linear);
+        first = levelAbove (linear[0], fast[0], threshold);
+        second = levelAbove (linear[1], fast[1], threshold);
     }
 
     // True only where gainChange (levelDb (linear), ...) is exactly 0.
@@ -65,13 +61,36 @@ public:
         if (slope == 0.0f)
             return true;
 
+        return linear < neutralBelow (threshold, knee);
+    }
+
+    // With a slope other than 0: the level below which isNeutral() holds.
+    double neutralBelow (float threshold, float knee) noexcept
+    {
         if (threshold != cachedThreshold || knee != cachedKnee)
             cacheKneeStart (threshold, knee);
 
-        return linear < kneeStart;
+        return kneeStart;
     }
 
 private:
+    static float levelAbove (double linear, double fast, float threshold) noexcept
+    {
+        constexpr double margin = 1.0e-9;
+        static_assert (margin > 100.0 * FastDecibels::maximumError);
+
+        // Also false for a NaN, and for what lies near or below the floor.
+        if (linear >= 1.0001e-5 && linear <= std::numeric_limits<double>::max())
+        {
+            const double d = fast - (double) threshold;
+            const float lower = (float) (d - margin);
+            if (lower == (float) (d + margin))
+                return lower;
+        }
+
+        return (float) (levelDb (linear) - (double) threshold);
+    }
+
     void cacheKneeStart (float threshold, float knee) noexcept
     {
         cachedThreshold = threshold;

@@ -794,11 +794,7 @@ SubProcessor::BlockReduction SubProcessor::applyStereoGains (Block main, Block e
 
     // The curve's changes, then their gains: two short steps per sample
     // rather than one long one, so that many samples are worked on at once.
-    for (size_t i = 0; i < numSamples; ++i)
-    {
-        gainsLeft[i] = (double) compressor->changeForEnvelope (gainsLeft[i]);
-        gainsRight[i] = (double) compressor->changeForEnvelope (gainsRight[i]);
-    }
+    compressor->changesForEnvelopes (gainsLeft, gainsRight, numSamples);
 
     for (size_t i = 0; i < numSamples; ++i)
     {

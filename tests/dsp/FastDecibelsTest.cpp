@@ -73,6 +73,17 @@ TEST (FastDecibels, StaysWithinItsBoundOfTheLibraryForEveryNormalLevel)
     EXPECT_EQ (FastDecibels::fromLinear (1.0), 0.0);
 }
 
+TEST (FastDecibels, TwoAtOnceGiveWhatEachGivesAlone)
+{
+    const auto inputs = levels();
+    for (size_t i = 0; i + 1 < inputs.size(); i += 2)
+    {
+        const SamplePair pair = FastDecibels::fromLinear (samplePair (inputs[i], inputs[i + 1]));
+        ASSERT_EQ (pair[0], FastDecibels::fromLinear (inputs[i])) << std::hexfloat << inputs[i];
+        ASSERT_EQ (pair[1], FastDecibels::fromLinear (inputs[i + 1])) << std::hexfloat << inputs[i + 1];
+    }
+}
+
 // The gain computers only ever use the level as a float above the threshold,
 // so the approximation must give exactly the library's float: checked on dense
 // levels, on levels that land on a rounding boundary between two floats (where
@@ -107,10 +118,12 @@ TEST (FastDecibels, GiveTheGainComputersTheLibrarysLevelToTheBit)
         {
             const float expected = reference (x, threshold);
             const float fast = SoftKnee::levelAbove (x, threshold);
-            ASSERT_TRUE (std::memcmp (&expected, &fast, sizeof (float)) == 0 ||
-                         (std::isnan (expected) && std::isnan (fast)))
-                << std::hexfloat << "level " << x << " threshold " << threshold << ": " << fast << " instead of "
-                << expected;
+            float paired, partner;
+            SoftKnee::levelsAbove (samplePair (x, 0.5), threshold, paired, partner);
+            for (const float result : { fast, paired })
+                ASSERT_TRUE (std::memcmp (&expected, &result, sizeof (float)) == 0)
+                    << std::hexfloat << "level " << x << " threshold " << threshold << ": " << result
+                    << " instead of " << expected;
 
             const double d = FastDecibels::fromLinear (x) - (double) threshold;
             fallbacks += (float) (d - 1.0e-9) != (float) (d + 1.0e-9) ? 1 : 0;
