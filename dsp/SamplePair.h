@@ -39,6 +39,13 @@ inline SamplePair samplePairSelect (SamplePairMask condition, SamplePair a, Samp
 {
     return condition ? a : b;
 }
+
+// Each lane rounded to single precision and back.
+inline SamplePair samplePairToFloat (SamplePair x) noexcept
+{
+    using FloatPair = float __attribute__ ((vector_size (8)));
+    return __builtin_convertvector (__builtin_convertvector (x, FloatPair), SamplePair);
+}
 #else
 struct SamplePairMask
 {
@@ -59,6 +66,11 @@ inline SamplePair samplePairAbs (SamplePair x) noexcept
 inline SamplePair samplePairSelect (SamplePairMask condition, SamplePair a, SamplePair b) noexcept
 {
     return { condition[0] ? a[0] : b[0], condition[1] ? a[1] : b[1] };
+}
+
+inline SamplePair samplePairToFloat (SamplePair x) noexcept
+{
+    return { (double) (float) x[0], (double) (float) x[1] };
 }
 #endif
 

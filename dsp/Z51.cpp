@@ -145,6 +145,7 @@ void Z51::processDetectorInPlace (juce::AudioBuffer<double>& main, juce::AudioBu
 // another. False where they cannot all run so, before anything is filtered.
 bool Z51::beginPass (Pass& pass) noexcept
 {
+    pass.compressors = MCompressor_v2<double>::beginPair (compressors[0], compressors[1]);
     return band.beginPair (pass.band) && detectorLowPass.beginPair (pass.lowPass)
            && detectorHighPass.beginPair (pass.highPass);
 }
@@ -152,8 +153,7 @@ bool Z51::beginPass (Pass& pass) noexcept
 SamplePair Z51::step (Pass& pass, SamplePair main, SamplePair& detector) noexcept
 {
     detector = pass.highPass.step (pass.lowPass.step (detector));
-    compressors[0].processDetectorSample (detector[0]);
-    compressors[1].processDetectorSample (detector[1]);
+    pass.compressors.step (detector);
     return pass.band.step (main);
 }
 
@@ -162,6 +162,7 @@ void Z51::endPass (const Pass& pass) noexcept
     band.endPair (pass.band);
     detectorLowPass.endPair (pass.lowPass);
     detectorHighPass.endPair (pass.highPass);
+    MCompressor_v2<double>::endPair (compressors[0], compressors[1], pass.compressors);
 }
 
 bool Z51::processInOnePass (juce::AudioBuffer<double>& main, juce::AudioBuffer<double>& detector) noexcept

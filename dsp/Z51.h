@@ -74,6 +74,7 @@ private:
     struct Pass
     {
         smacore::PairStage band, lowPass, highPass;
+        MCompressor_v2<double>::PairStage compressors;
     };
 
     bool beginPass (Pass& pass) noexcept;
