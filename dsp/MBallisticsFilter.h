@@ -66,6 +66,86 @@ public:
     CrestMeasure startCrestFactor (SampleType firstSample) noexcept;
     void finishCrestFactor (const CrestMeasure& measure, int numSamples) noexcept;
 
+    // Two followers' measurements side by side (each on its own channel),
+    // lane by lane the arithmetic of stepCrestFactor(): started with each
+    // channel's first sample, finished with the count. False, changing
+    // nothing, unless both followers measure.
+    struct CrestPair
+    {
+        SamplePair peak, mean, attackSum, releaseSum, smoothing, complement;
+
+        void step (SamplePair x) noexcept
+        {
+            const SamplePair s = x * x;
+            const SamplePair smoothedPeak = peak * smoothing + s * complement;
+            peak = samplePairSelect (smoothedPeak < s, s, smoothedPeak);
+            mean = mean * smoothing + s * complement;
+
+            // Where the crest factor counts as none, adding zero leaves a sum
+            // of positive terms as it is.
+            const SamplePair crestSquared = peak / mean;
+            const auto counts = crestSquared > 0.0;
+            const SamplePair attackSeconds = 2.0 * alpha / crestSquared;
+            const SamplePair releaseSeconds = 2.0 * beta / crestSquared - attackSeconds;
+            attackSum = attackSum + samplePairSelect (counts, attackSeconds, samplePair (0.0));
+            releaseSum = releaseSum + samplePairSelect (counts, releaseSeconds, samplePair (0.0));
+        }
+    };
+
+    static bool startCrestPair (MBallisticsFilter& first, MBallisticsFilter& second, SamplePair firstSamples,
+                                CrestPair& pair) noexcept
+    {
+        const auto measures = [] (const MBallisticsFilter& f) { return f.isAutoAttack() || f.isAutoRelease(); };
+        if (! measures (first) || ! measures (second))
+            return false;
+
+        first.startCrestFactor ((SampleType) firstSamples[0]);
+        second.startCrestFactor ((SampleType) firstSamples[1]);
+        pair.peak = samplePair (first.peakPower, second.peakPower);
+        pair.mean = samplePair (first.meanPower, second.meanPower);
+        pair.attackSum = pair.releaseSum = samplePair (0.0);
+        pair.smoothing = samplePair (first.powerSmoothing, second.powerSmoothing);
+        pair.complement = samplePair (first.powerSmoothingComplement, second.powerSmoothingComplement);
+        return true;
+    }
+
+    static void finishCrestPair (MBallisticsFilter& first, MBallisticsFilter& second, const CrestPair& pair,
+                                 int numSamples) noexcept
+    {
+        int lane = 0;
+        for (auto* follower : { &first, &second })
+        {
+            follower->peakPower = pair.peak[lane];
+            follower->meanPower = pair.mean[lane];
+            CrestMeasure measure;
+            measure.attackSum = pair.attackSum[lane];
+            measure.releaseSum = pair.releaseSum[lane];
+            measure.followAttack = follower->isAutoAttack();
+            measure.followRelease = follower->isAutoRelease();
+            follower->finishCrestFactor (measure, numSamples);
+            ++lane;
+        }
+    }
+
+    // processCrestFactor() for two followers on two channels at once.
+    static void processCrestFactorPair (MBallisticsFilter& first, const SampleType* firstSamples,
+                                        MBallisticsFilter& second, const SampleType* secondSamples,
+                                        int numSamples) noexcept
+    {
+        CrestPair pair;
+        if (numSamples <= 0
+            || ! startCrestPair (first, second, samplePair (firstSamples[0], secondSamples[0]), pair))
+        {
+            first.processCrestFactor (firstSamples, numSamples);
+            second.processCrestFactor (secondSamples, numSamples);
+            return;
+        }
+
+        for (int i = 0; i < numSamples; ++i)
+            pair.step (samplePair (firstSamples[i], secondSamples[i]));
+        finishCrestPair (first, second, pair, numSamples);
+    }
+
     void stepCrestFactor (CrestMeasure& measure, SampleType sample) noexcept
     {
         if (! (measure.followAttack || measure.followRelease))

@@ -58,6 +58,21 @@ inline SamplePairMask operator> (SamplePair a, SamplePair b) noexcept
     return { { a[0] > b[0], a[1] > b[1] } };
 }
 
+inline SamplePairMask operator< (SamplePair a, SamplePair b) noexcept
+{
+    return b > a;
+}
+
+inline SamplePairMask operator> (SamplePair a, double b) noexcept
+{
+    return a > SamplePair { b, b };
+}
+
+inline SamplePair operator/ (double a, SamplePair b) noexcept
+{
+    return SamplePair { a, a } / b;
+}
+
 inline SamplePair samplePairAbs (SamplePair x) noexcept
 {
     return { std::abs (x[0]), std::abs (x[1]) };

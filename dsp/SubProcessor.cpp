@@ -464,19 +464,40 @@ void SubProcessor::colour (juce::AudioBuffer<double>& main, CrestPass* crest) no
     int c = 0;
     if (numChannels >= 2 && first.beginPair (texture) && second.beginPair (highPass))
     {
-        if (crest != nullptr)
-            crest->numChannels = getChannelCount() >= 2 ? 2 : 1;
-
         double* left = main.getWritePointer (0);
         double* right = main.getWritePointer (1);
-        for (int i = 0; i < numSamples; ++i)
+        int i = 0;
+
+        // The followers measure both coloured channels from the first sample
+        // on, where the engine has two channels and they both measure.
+        if (crest != nullptr && numSamples > 0 && getChannelCount() >= 2)
+        {
+            const SamplePair y = highPass.step (texture.step (samplePair (left[0], right[0])));
+            left[0] = y[0];
+            right[0] = y[1];
+            i = 1;
+
+            auto& pair = crest->pair;
+            crest->measured = MBallisticsFilter<double>::startCrestPair (compressor->getFollower (0),
+                                                                          compressor->getFollower (1), y, pair);
+            if (crest->measured)
+            {
+                pair.step (y);
+                for (; i < numSamples; ++i)
+                {
+                    const SamplePair coloured = highPass.step (texture.step (samplePair (left[i], right[i])));
+                    left[i] = coloured[0];
+                    right[i] = coloured[1];
+                    pair.step (coloured);
+                }
+            }
+        }
+
+        for (; i < numSamples; ++i)
         {
             const SamplePair y = highPass.step (texture.step (samplePair (left[i], right[i])));
             left[i] = y[0];
             right[i] = y[1];
-
-            if (crest != nullptr)
-                measureCrest (*crest, i, y);
         }
 
         first.endPair (texture);
@@ -507,19 +528,6 @@ void SubProcessor::colour (juce::AudioBuffer<double>& main, CrestPass* crest) no
     // Each stage's own states only: the order against the other stage is free.
     first.snapToZero();
     second.snapToZero();
-}
-
-// The compressor's followers measure the coloured channels as processPath()
-// would have them measure the block.
-void SubProcessor::measureCrest (CrestPass& crest, int index, SamplePair coloured) noexcept
-{
-    for (int c = 0; c < crest.numChannels; ++c)
-    {
-        auto& follower = compressor->getFollower (c);
-        if (index == 0)
-            crest.measures[(size_t) c] = follower.startCrestFactor (coloured[c]);
-        follower.stepCrestFactor (crest.measures[(size_t) c], coloured[c]);
-    }
 }
 
 // The ratio control reaches the gain computer only here, about every 39 ms,
@@ -587,7 +595,7 @@ SubProcessor::BlockReduction SubProcessor::processOversampled (juce::AudioBuffer
     const int gainChannels = juce::jmin ((int) engineSpec.numChannels, (int) detectorUp.getNumChannels());
 
     // The detector is not brought back down: nothing reads it afterwards.
-    auto reduction = processPath (mainUp, detectorUp, false, gainChannels, {});
+    auto reduction = processPath (mainUp, detectorUp, false, gainChannels, CrestPass {});
     oversampler.processMainDown (mainView);
 
     if (reduction.numSamples == 0)
@@ -611,18 +619,15 @@ SubProcessor::BlockReduction SubProcessor::processPath (Block main, Block detect
 
     // The main signal sets this block's attack and release times. Nothing of
     // the detector's filters depends on them, so they come first.
-    if (crest.numChannels > 0)
-    {
-        for (int c = 0; c < crest.numChannels; ++c)
-            compressor->getFollower (c).finishCrestFactor (crest.measures[(size_t) c], (int) numSamples);
-    }
-    else
-    {
-        if (main.getNumChannels() > 0)
-            compressor->getFollower (0).processCrestFactor (main.getChannelPointer (0), (int) numSamples);
-        if (getChannelCount() >= 2 && main.getNumChannels() >= 2)
-            compressor->getFollower (1).processCrestFactor (main.getChannelPointer (1), (int) numSamples);
-    }
+    auto& followerLeft = compressor->getFollower (0);
+    auto& followerRight = compressor->getFollower (1);
+    if (crest.measured)
+        MBallisticsFilter<double>::finishCrestPair (followerLeft, followerRight, crest.pair, (int) numSamples);
+    else if (getChannelCount() >= 2 && main.getNumChannels() >= 2)
+        MBallisticsFilter<double>::processCrestFactorPair (followerLeft, main.getChannelPointer (0), followerRight,
+                                                           main.getChannelPointer (1), (int) numSamples);
+    else if (main.getNumChannels() > 0)
+        followerLeft.processCrestFactor (main.getChannelPointer (0), (int) numSamples);
 
     const bool sidechainHighPassOn = slot (ScHpf) > 0.0f && getScHpfEnabled() != 0;
     const bool stereoGain = juce::jmin (gainChannels, (int) main.getNumChannels(), (int) detector.getNumChannels()) == 2

@@ -145,12 +145,11 @@ private:
         int numSamples;
     };
 
-    // The crest factor of channels 0 and 1 as measured while colouring (no
-    // channels: not measured).
+    // The crest factor of channels 0 and 1 as measured while colouring.
     struct CrestPass
     {
-        std::array<MBallisticsFilter<double>::CrestMeasure, 2> measures;
-        int numChannels = 0;
+        MBallisticsFilter<double>::CrestPair pair;
+        bool measured = false;
     };
 
     static bool hasSlot (int parameter) noexcept;
@@ -188,7 +187,6 @@ private:
     void reserveWorkBuffers (int numChannels, int numSamples);
 
     void colour (juce::AudioBuffer<double>& main, CrestPass* crest) noexcept;
-    void measureCrest (CrestPass& crest, int index, SamplePair coloured) noexcept;
     void driftRatio() noexcept;
     BlockReduction processBaseRate (juce::AudioBuffer<double>& main, const juce::AudioBuffer<double>& detector,
                                     const CrestPass& crest);
