@@ -2,8 +2,14 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 #include <vector>
+
+#include "dsp/SamplePair.h"
 
 // Windowed-sinc FIR that brings an M-times oversampled signal back to the base
 // rate, cutting halfway between the base-rate Nyquist frequency and fc.
@@ -27,8 +33,9 @@ public:
 
         // Resizing to an unchanged length keeps a re-preparation free of allocation.
         taps.assign ((size_t)length, SampleType (0));
-        history.assign ((size_t)length, SampleType (0));
-        writeIndex = 0;
+        phases.resize ((size_t)factor);
+        for (auto& phase : phases)
+            phase.assign ((size_t)(length / factor - 1 + chunkLength), SampleType (0));
 
         const double twoPi = juce::MathConstants<double>::twoPi;
         const double w = ((fs / 2.0 + cutoffHz) / 2.0) / (factor * fs) * twoPi;
@@ -59,35 +66,34 @@ public:
     }
 
     // Consumes count x M input samples and writes count outputs.
+    //
+    // Output n is the sum over k of tap[k] x the k-th of the last L inputs,
+    // oldest first, summed in that order from 0. The inputs are kept split by
+    // their phase (position within a group of M), so that neighbouring
+    // outputs read neighbouring samples and are worked out side by side.
     void decimate (const SampleType* input, SampleType* output, size_t count)
     {
         if (length == 0)
             return;
 
-        for (size_t n = 0; n < count; ++n)
+        const auto kept = (size_t)(length / factor - 1); // groups before a chunk its first output reaches back to
+
+        while (count > 0)
         {
-            for (int m = 0; m < factor; ++m)
-                history[(size_t)(writeIndex + m)] = *input++;
+            const size_t n = std::min (count, chunkLength);
 
-            writeIndex += factor;
+            for (size_t j = 0; j < n; ++j)
+                for (int m = 0; m < factor; ++m)
+                    phases[(size_t)m][kept + j] = *input++;
 
-            if (writeIndex >= length)
-                writeIndex = 0;
+            sumWindows (output, n);
 
-            // Oldest sample first: writeIndex now points at it. Two straight runs
-            // instead of a wrapped index, summed in the same order.
-            const SampleType* tap = taps.data();
-            const SampleType* oldest = history.data() + writeIndex;
-            const int firstRun = length - writeIndex;
-            SampleType sum = 0;
+            for (auto& phase : phases)
+                std::copy (phase.begin() + (std::ptrdiff_t)n, phase.begin() + (std::ptrdiff_t)(n + kept),
+                           phase.begin());
 
-            for (int k = 0; k < firstRun; ++k)
-                sum += tap[k] * oldest[k];
-
-            for (int k = 0; k < writeIndex; ++k)
-                sum += tap[firstRun + k] * history[(size_t)k];
-
-            output[n] = sum;
+            output += n;
+            count -= n;
         }
     }
 
@@ -98,11 +104,53 @@ public:
     const std::vector<SampleType>& getTaps() const { return taps; }
 
 private:
+    static constexpr size_t chunkLength = 256;
+
+    // Outputs j = 0 .. n-1 of a chunk: tap k meets phase k mod M at group
+    // j + k div M. Four pairs of outputs at once, so no sum waits on another.
+    void sumWindows (SampleType* output, size_t n) const
+    {
+        size_t j = 0;
+
+        if constexpr (std::is_same_v<SampleType, double>)
+        {
+            for (; j + 8 <= n; j += 8)
+            {
+                SamplePair sums[4] = { samplePair (0.0), samplePair (0.0), samplePair (0.0), samplePair (0.0) };
+                for (int k = 0; k < length; ++k)
+                {
+                    const SamplePair tap = samplePair (taps[(size_t)k]);
+                    const double* x = phases[(size_t)(k % factor)].data() + j + (size_t)(k / factor);
+                    for (int p = 0; p < 4; ++p)
+                    {
+                        SamplePair samples;
+                        std::memcpy (&samples, x + 2 * p, sizeof (samples));
+                        sums[p] = sums[p] + tap * samples;
+                    }
+                }
+                for (int p = 0; p < 4; ++p)
+                {
+                    output[j + 2 * (size_t)p] = sums[p][0];
+                    output[j + 2 * (size_t)p + 1] = sums[p][1];
+                }
+            }
+        }
+
+        for (; j < n; ++j)
+        {
+            SampleType sum = 0;
+            for (int k = 0; k < length; ++k)
+                sum += taps[(size_t)k] * phases[(size_t)(k % factor)][j + (size_t)(k / factor)];
+            output[j] = sum;
+        }
+    }
+
     double fs = 0.0;
     double oversampledRate = 0.0;
     int factor = 1;
     std::vector<SampleType> taps;
     int length = 0;
-    std::vector<SampleType> history;
-    int writeIndex = 0;
+    // Per phase: the groups before the current chunk that its outputs reach
+    // back to, then the chunk's.
+    std::vector<std::vector<SampleType>> phases;
 };
