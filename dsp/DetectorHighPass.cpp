@@ -114,38 +114,45 @@ void DetectorHighPass::followSidePath (juce::dsp::AudioBlock<const double> detec
     if (numSamples == 0 || numChannels == 0)
         return;
 
-    double envelope = 0.0;
-    if (! followSidePathInOnePass (detector, envelope))
+    // A stereo side path needs no copy: each sample goes through both filters
+    // and into its follower, the same steps as filter after filter.
+    SidePass pass;
+    if (numChannels == 2 && beginSidePass (pass))
     {
-        sideCopy = sideCopy.getSubsetChannelBlock (0, numChannels).getSubBlock (0, numSamples);
-        sideCopy.copyFrom (detector);
-        sideHighPass.process (sideCopy);
-        sideLowPass.process (sideCopy);
-        envelope = followEnvelopes (sideCopy);
+        const double* first = detector.getChannelPointer (0);
+        const double* second = detector.getChannelPointer (1);
+        for (size_t i = 0; i < numSamples; ++i)
+            stepSidePass (pass, samplePair (first[i], second[i]));
+
+        endSidePass (pass, numSamples);
+        return;
     }
 
-    setCorner (cornerFor (envelope));
+    sideCopy = sideCopy.getSubsetChannelBlock (0, numChannels).getSubBlock (0, numSamples);
+    sideCopy.copyFrom (detector);
+    sideHighPass.process (sideCopy);
+    sideLowPass.process (sideCopy);
+    setCorner (cornerFor (followEnvelopes (sideCopy)));
 }
 
-// A stereo side path needs no copy: each sample goes through both filters
-// and into its follower, the same steps as filter after filter.
-bool DetectorHighPass::followSidePathInOnePass (juce::dsp::AudioBlock<const double> detector, double& envelope) noexcept
+bool DetectorHighPass::beginSidePass (SidePass& pass) noexcept
 {
-    smacore::PairStage high, low;
-    if (detector.getNumChannels() != 2 || ! sideHighPass.beginPair (high) || ! sideLowPass.beginPair (low))
+    if (! sideHighPass.beginPair (pass.high) || ! sideLowPass.beginPair (pass.low))
         return false;
 
-    auto envelopes = MBallisticsFilter<double>::beginPair (followers[0], followers[1]);
-    const double* first = detector.getChannelPointer (0);
-    const double* second = detector.getChannelPointer (1);
-    for (size_t i = 0; i < detector.getNumSamples(); ++i)
-        envelopes.step (low.step (high.step (samplePair (first[i], second[i]))));
-
-    sideHighPass.endPair (high);
-    sideLowPass.endPair (low);
-    MBallisticsFilter<double>::endPair (followers[0], followers[1], envelopes);
-    envelope = envelopes.envelope[1];
+    pass.envelopes = MBallisticsFilter<double>::beginPair (followers[0], followers[1]);
     return true;
+}
+
+// The corner follows the last channel's last envelope value.
+void DetectorHighPass::endSidePass (const SidePass& pass, size_t numSamples) noexcept
+{
+    sideHighPass.endPair (pass.high);
+    sideLowPass.endPair (pass.low);
+    MBallisticsFilter<double>::endPair (followers[0], followers[1], pass.envelopes);
+
+    if (numSamples > 0)
+        setCorner (cornerFor (pass.envelopes.envelope[1]));
 }
 
 void DetectorHighPass::restCorner (juce::dsp::AudioBlock<const double> detector) noexcept

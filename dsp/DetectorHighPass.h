@@ -36,6 +36,23 @@ public:
     // Filters the detector in place at the resting corner.
     void processFixed (juce::dsp::AudioBlock<double> detector) noexcept;
 
+    // The side path of a stereo detector for an owner that feeds it sample by
+    // sample from a pass of its own: begun (false, changing nothing, where it
+    // cannot run so), stepped with every sample of the block in order, ended
+    // with their count, which sets the corner as followSidePath() does.
+    struct SidePass
+    {
+        smacore::PairStage high, low;
+        MBallisticsFilter<double>::PairStage envelopes;
+    };
+
+    bool beginSidePass (SidePass& pass) noexcept;
+    static void stepSidePass (SidePass& pass, SamplePair detector) noexcept
+    {
+        pass.envelopes.step (pass.low.step (pass.high.step (detector)));
+    }
+    void endSidePass (const SidePass& pass, size_t numSamples) noexcept;
+
     // The two halves of those, for an owner that runs the high-pass itself
     // (getHighPass()) in a pass of its own over the detector: the side path
     // and the corner it asks for, or the resting corner.
@@ -54,7 +71,6 @@ public:
 
 private:
     double followEnvelopes (juce::dsp::AudioBlock<double> side) noexcept;
-    bool followSidePathInOnePass (juce::dsp::AudioBlock<const double> detector, double& envelope) noexcept;
     void setCorner (float hz) noexcept;
 
     std::array<MBallisticsFilter<double>, 2> followers;

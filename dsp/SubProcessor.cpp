@@ -440,7 +440,7 @@ void SubProcessor::process (juce::AudioBuffer<double>& main, juce::AudioBuffer<d
     // after the ratio drift.
     CrestPass crest;
     if (slot (SubOn) == 0.0f)
-        colour (main, oversamplingSlotOn ? nullptr : &crest);
+        colour (main, detector, oversamplingSlotOn ? nullptr : &crest);
 
     driftRatio();
 
@@ -453,7 +453,8 @@ void SubProcessor::process (juce::AudioBuffer<double>& main, juce::AudioBuffer<d
 // stages' recursions, and the channels', are independent of one another, so
 // running them side by side gives every sample exactly the value it gets
 // stage after stage and channel after channel, in less time.
-void SubProcessor::colour (juce::AudioBuffer<double>& main, CrestPass* crest) noexcept
+void SubProcessor::colour (juce::AudioBuffer<double>& main, const juce::AudioBuffer<double>& detector,
+                           CrestPass* crest) noexcept
 {
     const int numChannels = main.getNumChannels();
     const int numSamples = main.getNumSamples();
@@ -466,38 +467,40 @@ void SubProcessor::colour (juce::AudioBuffer<double>& main, CrestPass* crest) no
     {
         double* left = main.getWritePointer (0);
         double* right = main.getWritePointer (1);
-        int i = 0;
 
-        // The followers measure both coloured channels from the first sample
-        // on, where the engine has two channels and they both measure.
-        if (crest != nullptr && numSamples > 0 && getChannelCount() >= 2)
-        {
-            const SamplePair y = highPass.step (texture.step (samplePair (left[0], right[0])));
-            left[0] = y[0];
-            right[0] = y[1];
-            i = 1;
+        // At the base rate, the followers measure both coloured channels where
+        // the engine has two channels and they both measure; and a stereo
+        // detector's side path runs beside the colour stages, as it is the
+        // detector processPath() would see.
+        const bool measure = crest != nullptr && getChannelCount() >= 2;
+        DetectorHighPass::SidePass side;
+        const bool followSide = crest != nullptr && numChannels == 2 && detector.getNumChannels() >= 2
+                                && detector.getNumSamples() >= numSamples && detectorHighPass.beginSidePass (side);
+        const double* detectorLeft = followSide ? detector.getReadPointer (0) : nullptr;
+        const double* detectorRight = followSide ? detector.getReadPointer (1) : nullptr;
+        bool measuring = false;
 
-            auto& pair = crest->pair;
-            crest->measured = MBallisticsFilter<double>::startCrestPair (compressor->getFollower (0),
-                                                                          compressor->getFollower (1), y, pair);
-            if (crest->measured)
-            {
-                pair.step (y);
-                for (; i < numSamples; ++i)
-                {
-                    const SamplePair coloured = highPass.step (texture.step (samplePair (left[i], right[i])));
-                    left[i] = coloured[0];
-                    right[i] = coloured[1];
-                    pair.step (coloured);
-                }
-            }
-        }
-
-        for (; i < numSamples; ++i)
+        for (int i = 0; i < numSamples; ++i)
         {
             const SamplePair y = highPass.step (texture.step (samplePair (left[i], right[i])));
             left[i] = y[0];
             right[i] = y[1];
+
+            if (i == 0 && measure)
+                measuring = MBallisticsFilter<double>::startCrestPair (compressor->getFollower (0),
+                                                                        compressor->getFollower (1), y, crest->pair);
+            if (measuring)
+                crest->pair.step (y);
+            if (followSide)
+                DetectorHighPass::stepSidePass (side, samplePair (detectorLeft[i], detectorRight[i]));
+        }
+
+        if (followSide)
+            detectorHighPass.endSidePass (side, (size_t) numSamples);
+        if (crest != nullptr)
+        {
+            crest->measured = measuring;
+            crest->sidePathFollowed = followSide;
         }
 
         first.endPair (texture);
@@ -612,10 +615,10 @@ SubProcessor::BlockReduction SubProcessor::processPath (Block main, Block detect
     const auto numSamples = main.getNumSamples();
     detector = detector.getSubBlock (0, juce::jmin (numSamples, detector.getNumSamples()));
 
-    if (followEnvelope)
-        detectorHighPass.followSidePath (detector, Block (sideCopy));
-    else
+    if (! followEnvelope)
         detectorHighPass.restCorner (detector);
+    else if (! crest.sidePathFollowed)
+        detectorHighPass.followSidePath (detector, Block (sideCopy));
 
     // The main signal sets this block's attack and release times. Nothing of
     // the detector's filters depends on them, so they come first.

@@ -145,11 +145,14 @@ private:
         int numSamples;
     };
 
-    // The crest factor of channels 0 and 1 as measured while colouring.
+    // What the base rate works out while colouring: the crest factor of the
+    // coloured channels 0 and 1, and the side path of the detector, which
+    // leaves the detector high-pass's corner for the block.
     struct CrestPass
     {
         MBallisticsFilter<double>::CrestPair pair;
         bool measured = false;
+        bool sidePathFollowed = false;
     };
 
     static bool hasSlot (int parameter) noexcept;
@@ -186,7 +189,7 @@ private:
     void resetGainReduction (double sampleRate) noexcept;
     void reserveWorkBuffers (int numChannels, int numSamples);
 
-    void colour (juce::AudioBuffer<double>& main, CrestPass* crest) noexcept;
+    void colour (juce::AudioBuffer<double>& main, const juce::AudioBuffer<double>& detector, CrestPass* crest) noexcept;
     void driftRatio() noexcept;
     BlockReduction processBaseRate (juce::AudioBuffer<double>& main, const juce::AudioBuffer<double>& detector,
                                     const CrestPass& crest);
