@@ -1,4 +1,5 @@
 #include "PresetPanelFixture.h"
+#include "support/WindowActivation.h"
 
 namespace
 {
@@ -11,10 +12,7 @@ protected:
     {
         PresetPanelTest::SetUp();
         panel->setBounds (100, 100, 552, 285);
-        panel->addToDesktop (0);
-        panel->setVisible (true);
-        panel->toFront (true);
-        pump();
+        testing_support::showActiveOnDesktop (*panel);
     }
 
     void TearDown() override
@@ -46,11 +44,7 @@ protected:
     }
 };
 
-// Left out of the runs: on a virtual display without a window manager the
-// server now and then takes the window's focus away between two key presses,
-// which hands the keys to the panel whatever the panel does. Run it by hand
-// with --gtest_also_run_disabled_tests on a desktop.
-TEST_F (PresetPanelOnScreen, DISABLED_KeysGoToTheListOnceTheNameBoxOpensTheBrowser)
+TEST_F (PresetPanelOnScreen, KeysGoToTheListOnceTheNameBoxOpensTheBrowser)
 {
     const auto bass = writePreset (presets(), "Bass", 3.0f);
     clickAt (panel->presetNameBox.getBounds().getCentre().toFloat());
