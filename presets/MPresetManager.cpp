@@ -880,10 +880,10 @@ bool MPresetManager::isCurrentPreset (const juce::File& folder, const juce::Stri
 bool MPresetManager::moveOnRename (const juce::File& item, const juce::File& target, const juce::String& title,
                                    const juce::String& existsMessage, const juce::String& failedMessage)
 {
-    if (target.getFullPathName() == item.getFullPathName())
+    if (target == juce::File() || target.getFullPathName() == item.getFullPathName())
         return false;
 
-    if (target.exists() && !PresetNaming::isSameItem (item, target))
+    if (PresetNaming::otherItemNamed (target.getParentDirectory(), target.getFileName(), item) != juce::File())
     {
         showAlert (title, existsMessage);
         return false;
@@ -904,7 +904,7 @@ void MPresetManager::renamePreset (const juce::File& file, const juce::String& t
     if (legalName.isEmpty())
         return;
 
-    const auto newFile = file.getSiblingFile (legalName).withFileExtension (Globals::PresetExtention);
+    const auto newFile = PresetNaming::childOf (file.getParentDirectory(), PresetNaming::presetFileName (legalName));
     if (!moveOnRename (file, newFile, "Rename Preset", "A file with that name already exists.",
                        "Could not rename preset."))
         return;
@@ -943,7 +943,7 @@ void MPresetManager::renameFolder (const juce::File& folder, const juce::String&
     if (legalName.isEmpty())
         return;
 
-    const auto newFolder = folder.getParentDirectory().getChildFile (legalName);
+    const auto newFolder = PresetNaming::childOf (folder.getParentDirectory(), legalName);
     if (!moveOnRename (folder, newFolder, "Rename Folder", "A folder with that name already exists.",
                        "Could not rename folder."))
         return;

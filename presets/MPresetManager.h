@@ -192,8 +192,9 @@ private:
     bool isRenamableFolder (const juce::File& folder) const;
     void renameButtonClicked();
     void renameConfirmed (const juce::String& typed);
-    // Moves the item to the target unless that is the same path or taken by
-    // another item; false when nothing moved (an alert says why, if needed).
+    // Moves the item to the target unless that is the same path or its name is
+    // taken by another item (letter case ignored); false when nothing moved
+    // (an alert says why, if needed).
     bool moveOnRename (const juce::File& item, const juce::File& target, const juce::String& title,
                        const juce::String& existsMessage, const juce::String& failedMessage);
     void renamePreset (const juce::File& file, const juce::String& typed);
