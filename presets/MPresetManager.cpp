@@ -7,6 +7,8 @@
 #include "processor/PMUtils.h"
 #include "processor/PluginProcessor.h"
 
+#include <utility>
+
 namespace
 {
 constexpr float openDimAlpha = 0.7f;
@@ -823,27 +825,28 @@ void MPresetManager::renameButtonClicked()
 
 void MPresetManager::beginRenameSelectedFile()
 {
-    juce::String suggestedName;
+    juce::File target;
     const int row = firstSelectedRow();
 
     if (row >= 0)
     {
-        const auto file = fileAtRow (row);
-        if (!file.existsAsFile())
+        target = fileAtRow (row);
+        if (!target.existsAsFile())
             return;
-        suggestedName = file.getFileNameWithoutExtension();
     }
     else
     {
-        const auto folder = presetListModel.currentFolder;
-        if (!isRenamableFolder (folder))
+        target = presetListModel.currentFolder;
+        if (!isRenamableFolder (target))
             return;
-        suggestedName = folder.getFileName();
     }
 
     const bool wasVisible = renamePanel.isVisible();
     if (!wasVisible)
-        openNameBox (renamePanel, suggestedName);
+    {
+        renameTarget = target;
+        openNameBox (renamePanel, target.isDirectory() ? target.getFileName() : target.getFileNameWithoutExtension());
+    }
 
     renamePanel.setVisible (!wasVisible);
     resized();
@@ -851,19 +854,16 @@ void MPresetManager::beginRenameSelectedFile()
 
 void MPresetManager::renameConfirmed (const juce::String& typed)
 {
-    const int row = firstSelectedRow();
+    const auto target = std::exchange (renameTarget, juce::File());
 
-    if (row >= 0)
+    if (target.existsAsFile())
     {
-        const auto file = fileAtRow (row);
-        if (file.existsAsFile() && !PresetNaming::isDefaultPreset (file))
-            renamePreset (file, typed);
+        if (!PresetNaming::isDefaultPreset (target))
+            renamePreset (target, typed);
     }
-    else
+    else if (isRenamableFolder (target))
     {
-        const auto folder = presetListModel.currentFolder;
-        if (isRenamableFolder (folder))
-            renameFolder (folder, typed);
+        renameFolder (target, typed);
     }
 
     renamePanel.setVisible (false);
@@ -956,6 +956,7 @@ void MPresetManager::renameFolder (const juce::File& folder, const juce::String&
 
 void MPresetManager::deleteButtonClicked()
 {
+    deleteTarget = juce::File();
     const int row = firstSelectedRow();
 
     if (row >= 0)
@@ -964,6 +965,7 @@ void MPresetManager::deleteButtonClicked()
         if (!file.existsAsFile())
             return;
 
+        deleteTarget = file;
         if (PresetNaming::isDefaultPreset (file))
             showWarning (deletePanel, true, "Cannot delete the Default Preset!");
         else
@@ -973,37 +975,44 @@ void MPresetManager::deleteButtonClicked()
 
     const auto folder = presetListModel.currentFolder;
     if (isRenamableFolder (folder))
+    {
+        deleteTarget = folder;
         showWarning (deletePanel, false, "Delete folder '" + folder.getFileName() + "'?");
+    }
 }
 
 void MPresetManager::deleteConfirmed()
 {
-    const int row = firstSelectedRow();
+    const auto target = std::exchange (deleteTarget, juce::File());
 
-    if (row >= 0)
-    {
-        const auto file = fileAtRow (row);
-        if (file.existsAsFile() && !PresetNaming::isDefaultPreset (file) && (file.moveToTrash() || file.deleteFile()))
-        {
-            presetListModel.setDirectory (presetListModel.currentFolder);
-            presetList.updateContent();
-            presetList.deselectAllRows();
-        }
-    }
-    else
-    {
-        const auto folder = presetListModel.currentFolder;
-        if (isRenamableFolder (folder) && (folder.moveToTrash() || folder.deleteRecursively()))
-        {
-            const auto parent = folder.getParentDirectory();
-            presetListModel.setDirectory (parent);
-            presetList.updateContent();
-            rebuildTree (parent);
-            resized();
-        }
-    }
+    if (target.existsAsFile())
+        deletePreset (target);
+    else if (isRenamableFolder (target))
+        deleteFolder (target);
 
     deletePanel.setVisible (false);
+}
+
+void MPresetManager::deletePreset (const juce::File& file)
+{
+    if (PresetNaming::isDefaultPreset (file) || !(file.moveToTrash() || file.deleteFile()))
+        return;
+
+    presetListModel.setDirectory (presetListModel.currentFolder);
+    presetList.updateContent();
+    presetList.deselectAllRows();
+}
+
+void MPresetManager::deleteFolder (const juce::File& folder)
+{
+    if (!(folder.moveToTrash() || folder.deleteRecursively()))
+        return;
+
+    const auto parent = folder.getParentDirectory();
+    presetListModel.setDirectory (parent);
+    presetList.updateContent();
+    rebuildTree (parent);
+    resized();
 }
 
 void MPresetManager::newFolderButtonClicked()

@@ -152,6 +152,11 @@ private:
     };
     ListHost listHost{*this};
 
+    // What the delete and rename boxes named when they were shown: confirming
+    // acts on that, whatever the list and the tree show by then.
+    juce::File deleteTarget;
+    juce::File renameTarget;
+
     void buildTree();
     void folderSelected (const juce::File& folder);
     void createSettingsFile();
@@ -202,6 +207,8 @@ private:
     bool isCurrentPreset (const juce::File& folder, const juce::String& name) const;
     void deleteButtonClicked();
     void deleteConfirmed();
+    void deletePreset (const juce::File& file);
+    void deleteFolder (const juce::File& folder);
     void newFolderButtonClicked();
     void showWarning (WarningInlinePanel& box, bool singleButton, const juce::String& message);
     void hideBoxAndLayOut (juce::Component& box);

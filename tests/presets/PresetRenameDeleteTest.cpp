@@ -312,9 +312,135 @@ TEST_F (PresetFileOperations, DeleteFallsBackToDeletingWithoutATrash)
     const auto bass = writePreset (presets(), "Bass", 1.0f);
     listFolder (presets());
     selectRow (1);
+    click (panel->deleteButton);
     panel->deletePanel.onConfirm();
     EXPECT_FALSE (bass.exists());
 }
+
+// What the user may do between the moment a box asks and the confirmation.
+enum class Drift
+{
+    pickAFolderInTheTree,
+    pickAnotherPreset,
+    listTheFavourites
+};
+
+void PrintTo (Drift drift, std::ostream* os)
+{
+    *os << (drift == Drift::pickAFolderInTheTree ? "a folder picked in the tree"
+            : drift == Drift::pickAnotherPreset  ? "another preset picked"
+                                                 : "the favourites listed");
+}
+
+class ConfirmationsActOnWhatTheyNamed : public PresetFileOperations, public ::testing::WithParamInterface<Drift>
+{
+protected:
+    void SetUp() override
+    {
+        PresetFileOperations::SetUp();
+        bass = writePreset (presets(), "Bass", 1.0f);
+        keys = writePreset (presets(), "Keys", 2.0f);
+        kick = writePreset (drums, "Kick", 3.0f);
+        panel->presetListModel.setFavorite (keys);
+        panel->rebuildTree ({});
+    }
+
+    void drift()
+    {
+        switch (GetParam())
+        {
+        case Drift::pickAFolderInTheTree:
+            listFolder (drums);
+            break;
+        case Drift::pickAnotherPreset:
+            listFolder (presets());
+            selectRow (2);
+            break;
+        case Drift::listTheFavourites:
+            listFolder (panel->favoritesFolder);
+            selectRow (0);
+            break;
+        }
+    }
+
+    // Everything but the named item is still there, as it was.
+    void expectOthersUntouched (const juce::File& named)
+    {
+        for (const auto& file : {bass, keys, kick})
+            if (file != named)
+                EXPECT_TRUE (file.existsAsFile()) << file.getFullPathName();
+        EXPECT_TRUE (drums.isDirectory());
+    }
+
+    const juce::File drums = presets().getChildFile ("Drums");
+    juce::File bass, keys, kick;
+};
+
+TEST_P (ConfirmationsActOnWhatTheyNamed, DeletingAPreset)
+{
+    listFolder (presets());
+    selectRow (1);
+    click (panel->deleteButton);
+    ASSERT_EQ (panel->deletePanel.message, "Delete preset 'Bass'?");
+
+    drift();
+    panel->deletePanel.onConfirm();
+
+    EXPECT_FALSE (bass.exists());
+    expectOthersUntouched (bass);
+    EXPECT_FALSE (panel->deletePanel.isVisible());
+}
+
+TEST_P (ConfirmationsActOnWhatTheyNamed, DeletingAFolder)
+{
+    const auto old = drums.getChildFile ("Old");
+    writePreset (old, "Snare", 4.0f);
+    panel->rebuildTree (old);
+    ASSERT_EQ (panel->presetListModel.currentFolder, old);
+    click (panel->deleteButton);
+    ASSERT_EQ (panel->deletePanel.message, "Delete folder 'Old'?");
+
+    drift();
+    panel->deletePanel.onConfirm();
+
+    EXPECT_FALSE (old.exists());
+    expectOthersUntouched ({});
+}
+
+TEST_P (ConfirmationsActOnWhatTheyNamed, RenamingAPreset)
+{
+    listFolder (presets());
+    selectRow (1);
+    click (panel->renameButton);
+    ASSERT_EQ (panel->renamePanel.nameEditor.getText(), "Bass");
+
+    drift();
+    panel->renamePanel.onSave ("Lead");
+
+    EXPECT_FALSE (bass.exists());
+    EXPECT_TRUE (presetIn (presets(), "Lead").existsAsFile());
+    expectOthersUntouched (bass);
+    EXPECT_FALSE (panel->renamePanel.isVisible());
+}
+
+TEST_P (ConfirmationsActOnWhatTheyNamed, RenamingAFolder)
+{
+    panel->rebuildTree (drums);
+    click (panel->renameButton);
+    ASSERT_EQ (panel->renamePanel.nameEditor.getText(), "Drums");
+
+    drift();
+    panel->renamePanel.onSave ("Percussion");
+
+    EXPECT_FALSE (drums.exists());
+    EXPECT_TRUE (presetIn (presets().getChildFile ("Percussion"), "Kick").existsAsFile());
+    EXPECT_TRUE (bass.existsAsFile());
+    EXPECT_TRUE (keys.existsAsFile());
+}
+
+INSTANTIATE_TEST_SUITE_P (Drifts, ConfirmationsActOnWhatTheyNamed,
+                          ::testing::Values (Drift::pickAFolderInTheTree, Drift::pickAnotherPreset,
+                                             Drift::listTheFavourites));
 
 //==============================================================================
 TEST_F (PresetFileOperations, NewFolderPicksAFreeNameAndOffersToRenameIt)
