@@ -2,6 +2,7 @@
 
 #include "controls/Fonts.h"
 #include "presets/MListBox.h"
+#include "presets/StarHitArea.h"
 #include "processor/Globals.h"
 
 namespace
@@ -231,6 +232,30 @@ void MListBoxModel::listBoxItemClicked (int row, const juce::MouseEvent& event)
 
     if (onPresetClicked)
         onPresetClicked (presetFiles[row]);
+}
+
+juce::Component* MListBoxModel::refreshComponentForRow (int row, bool, juce::Component* existing)
+{
+    if (!juce::isPositiveAndBelow (row, presetFiles.size()))
+    {
+        delete existing;
+        return nullptr;
+    }
+
+    auto* star = dynamic_cast<StarHitArea*> (existing);
+    if (star == nullptr)
+    {
+        delete existing;
+        star = new StarHitArea();
+        star->onStarClicked = [this] (int clickedRow)
+        {
+            if (juce::isPositiveAndBelow (clickedRow, presetFiles.size()) && listBox != nullptr)
+                toggleFavorite (clickedRow);
+        };
+    }
+
+    star->row = row;
+    return star;
 }
 
 void MListBoxModel::listBoxItemDoubleClicked (int row, const juce::MouseEvent&)

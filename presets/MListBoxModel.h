@@ -18,6 +18,9 @@ public:
     void listBoxItemClicked (int row, const juce::MouseEvent& event) override;
     void listBoxItemDoubleClicked (int row, const juce::MouseEvent& event) override;
     juce::var getDragSourceDescription (const juce::SparseSet<int>& rows) override;
+    // Each row gets a StarHitArea, so a click on its star toggles the
+    // favourite without selecting the row.
+    juce::Component* refreshComponentForRow (int row, bool selected, juce::Component* existing) override;
 
     // Lists a folder; the caller refreshes the list box.
     void setDirectory (const juce::File& folder);

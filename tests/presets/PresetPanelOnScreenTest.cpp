@@ -35,6 +35,16 @@ protected:
         pump();
     }
 
+    // A point of a list row, in the panel: on its star or on its name.
+    juce::Point<float> inRow (int row, bool onStar) const
+    {
+        const auto& list = panel->presetList;
+        const auto area = list.getRowPosition (row, true) + list.getPosition();
+        const auto layout = MListBoxModel::rowLayout (area.getHeight());
+        const auto x = onStar ? layout.pad + layout.star / 2 : layout.nameX() + 10;
+        return (area.getPosition() + juce::Point<int> (x, layout.pad + layout.star / 2)).toFloat();
+    }
+
     bool press (const juce::KeyPress& key)
     {
         auto* peer = panel->getPeer();
@@ -70,6 +80,36 @@ TEST_F (PresetPanelOnScreen, KeysGoToTheListOnceTheNameBoxOpensTheBrowser)
 
     press (juce::KeyPress (juce::KeyPress::returnKey));
     EXPECT_FALSE (isOpen());
+}
+
+TEST_F (PresetPanelOnScreen, AStarClickChangesTheFavouriteOnly)
+{
+    const auto bass = writePreset (presets(), "Bass", 3.0f);
+    const auto keys = writePreset (presets(), "Keys", 5.0f);
+    clickAt (panel->presetNameBox.getBounds().getCentre().toFloat());
+    ASSERT_TRUE (isOpen());
+    clickAt (inRow (1, false));
+    ASSERT_EQ (selectedRow(), 1);
+    ASSERT_EQ (storedName(), "Bass");
+
+    clickAt (inRow (2, true));
+    EXPECT_EQ (panel->presetListModel.favoritePaths, juce::StringArray (keys.getFullPathName()));
+    EXPECT_EQ (selectedRow(), 1);
+    EXPECT_EQ (storedName(), "Bass");
+    EXPECT_NEAR (attackNow(), 3.0f, 0.01f);
+
+    clickAt (panel->saveButton.getBounds().getCentre().toFloat());
+    EXPECT_EQ (panel->overwritePanel.message, "Overwrite the preset 'Bass'?");
+    panel->overwritePanel.setVisible (false);
+
+    clickAt (inRow (2, true));
+    EXPECT_TRUE (panel->presetListModel.favoritePaths.isEmpty());
+    EXPECT_EQ (selectedRow(), 1);
+
+    // Beside the star, a click selects and loads the row.
+    clickAt (inRow (2, false));
+    EXPECT_EQ (selectedRow(), 2);
+    EXPECT_EQ (storedName(), "Keys");
 }
 
 TEST_F (PresetPanelOnScreen, CommandSReachesThePanelWhenNoChildHasTheFocus)
