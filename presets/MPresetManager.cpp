@@ -220,6 +220,7 @@ void MPresetManager::buildTree()
     treeRoot = new SuperRootItem();
     favoritesItem = new FavoritesTreeItem (onFolderSelected);
     presetsRootItem = new MTreeViewItem (presetsFolder, onFolderSelected);
+    presetsRootItem->onItemMoved = [this] (const juce::File& from, const juce::File& to) { followMove (from, to); };
 
     treeRoot->addSubItem (favoritesItem, 0);
     treeRoot->addSubItem (presetsRootItem, 1);
@@ -299,8 +300,7 @@ void MPresetManager::clearRedDot()
 
 void MPresetManager::updatePresetNameBox()
 {
-    const auto storedName = processor.getEXTRAState (Globals::pPresetName, Globals::pEXTRATree).toString();
-    const auto file = PresetNaming::fileForStoredName (storedName, PMUtils::standardPresetsFolder());
+    const auto file = storedPresetFile();
     const auto name = file.getFileNameWithoutExtension();
 
     if (name.isEmpty())
@@ -869,12 +869,36 @@ void MPresetManager::renameConfirmed (const juce::String& typed)
     renamePanel.setVisible (false);
 }
 
-bool MPresetManager::isCurrentPreset (const juce::File& folder, const juce::String& name) const
+juce::File MPresetManager::storedPresetFile() const
 {
     const auto storedName = processor.getEXTRAState (Globals::pPresetName, Globals::pEXTRATree).toString();
-    const auto current = PresetNaming::fileForStoredName (storedName, PMUtils::standardPresetsFolder());
+    return PresetNaming::fileForStoredName (storedName, PMUtils::standardPresetsFolder());
+}
+
+bool MPresetManager::isCurrentPreset (const juce::File& folder, const juce::String& name) const
+{
+    const auto current = storedPresetFile();
     return current.getParentDirectory().getFullPathName() == folder.getFullPathName() &&
            current.getFileNameWithoutExtension() == name;
+}
+
+void MPresetManager::followMove (const juce::File& from, const juce::File& to)
+{
+    presetListModel.moveFavorites (from, to);
+
+    // The current preset's stored name follows it; the modified marker stays
+    // as it is, since the preset's content did not change.
+    const auto current = storedPresetFile();
+    if (current != from && !current.isAChildOf (from))
+        return;
+
+    const auto moved =
+        current == from
+            ? to
+            : juce::File (juce::File::addTrailingSeparator (to.getFullPathName()) + current.getRelativePathFrom (from));
+    processor.setEXTRAState (PresetNaming::storedNameFor (moved, PMUtils::standardPresetsFolder()),
+                             Globals::pPresetName, Globals::pEXTRATree);
+    currentPresetFile = moved;
 }
 
 bool MPresetManager::moveOnRename (const juce::File& item, const juce::File& target, const juce::String& title,
@@ -909,11 +933,7 @@ void MPresetManager::renamePreset (const juce::File& file, const juce::String& t
                        "Could not rename preset."))
         return;
 
-    if (presetListModel.favoritePaths.contains (file.getFullPathName()))
-    {
-        presetListModel.clearFavorite (file);
-        presetListModel.setFavorite (newFile);
-    }
+    presetListModel.moveFavorites (file, newFile);
 
     if (presetListModel.favoritesMode)
     {
@@ -948,6 +968,7 @@ void MPresetManager::renameFolder (const juce::File& folder, const juce::String&
                        "Could not rename folder."))
         return;
 
+    followMove (folder, newFolder);
     presetListModel.setDirectory (newFolder);
     presetList.updateContent();
     rebuildTree (newFolder);

@@ -204,7 +204,11 @@ private:
                        const juce::String& existsMessage, const juce::String& failedMessage);
     void renamePreset (const juce::File& file, const juce::String& typed);
     void renameFolder (const juce::File& folder, const juce::String& typed);
+    juce::File storedPresetFile() const;
     bool isCurrentPreset (const juce::File& folder, const juce::String& name) const;
+    // Favourites and the current preset's stored name follow a preset or a
+    // folder that was moved or renamed.
+    void followMove (const juce::File& from, const juce::File& to);
     void deleteButtonClicked();
     void deleteConfirmed();
     void deletePreset (const juce::File& file);

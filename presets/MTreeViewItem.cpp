@@ -114,7 +114,11 @@ void MTreeViewItem::rescan()
     }
 
     for (const auto& sub : visibleSubFolders (false))
-        addSubItem (new MTreeViewItem (sub, onFolderSelected), -1);
+    {
+        auto* child = new MTreeViewItem (sub, onFolderSelected);
+        child->onItemMoved = onItemMoved;
+        addSubItem (child, -1);
+    }
 
     if (ownerView != nullptr)
     {
@@ -424,6 +428,8 @@ void MTreeViewItem::dropFolder (const juce::File& dragged, bool copy)
         return;
     }
 
+    if (!copy)
+        reportMove (dragged, destination);
     showTargetAfterDrop (target);
 }
 
@@ -437,6 +443,8 @@ void MTreeViewItem::dropPresets (const juce::Array<juce::File>& files, bool copy
         const auto destination = freeDestination (target, file.getFileName());
         const bool done = destination != juce::File() && (copy ? PresetFileTransfer::copyFile (file, destination)
                                                                : PresetFileTransfer::moveFile (file, destination));
+        if (done && !copy)
+            reportMove (file, destination);
         anyFailed = anyFailed || !done;
     }
 
@@ -445,6 +453,12 @@ void MTreeViewItem::dropPresets (const juce::Array<juce::File>& files, bool copy
     if (anyFailed)
         reportDropFailure (copy ? "Copy Preset" : "Move Preset",
                            juce::String ("Some files could not be ") + (copy ? "copied." : "moved."));
+}
+
+void MTreeViewItem::reportMove (const juce::File& from, const juce::File& to) const
+{
+    if (auto handler = onItemMoved)
+        handler (from, to);
 }
 
 void MTreeViewItem::showTargetAfterDrop (const juce::File& target)

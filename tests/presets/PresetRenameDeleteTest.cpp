@@ -183,12 +183,17 @@ TEST_F (PresetFileOperations, RenameWithoutASelectionWorksOnTheListedSubFolder)
     EXPECT_FALSE (panel->renamePanel.isVisible());
 }
 
-TEST_F (PresetFileOperations, RenamingAFolderKeepsStoredNameAndFavourites)
+TEST_F (PresetFileOperations, RenamingAFolderTakesTheStoredNameAndTheFavouritesInsideAlong)
 {
     const auto drums = presets().getChildFile ("Drums");
-    const auto kick = writePreset (drums, "Kick", 1.0f);
-    panel->presetListModel.setFavorite (kick);
+    const auto kick = writePreset (drums.getChildFile ("Old"), "Kick", 1.0f);
+    const auto snare = writePreset (drums, "Snare", 2.0f);
+    const auto bass = writePreset (presets(), "Bass", 3.0f);
+    const auto drumsLike = writePreset (presets().getChildFile ("Drums 2"), "Hat", 4.0f);
+    for (const auto& file : {kick, snare, bass, drumsLike})
+        panel->presetListModel.setFavorite (file);
     panel->loadPresetIntoProcessor (kick);
+    processor->redDotVisible = true;
     panel->rebuildTree (drums);
     listFolder (drums);
 
@@ -196,11 +201,22 @@ TEST_F (PresetFileOperations, RenamingAFolderKeepsStoredNameAndFavourites)
 
     const auto percussion = presets().getChildFile ("Percussion");
     EXPECT_FALSE (drums.exists());
-    EXPECT_TRUE (presetIn (percussion, "Kick").existsAsFile());
+    EXPECT_TRUE (presetIn (percussion.getChildFile ("Old"), "Kick").existsAsFile());
     EXPECT_EQ (panel->presetListModel.currentFolder, percussion);
     EXPECT_EQ (selectedFolderInTree(), percussion);
-    EXPECT_EQ (storedName(), "Drums/Kick");
-    EXPECT_EQ (panel->presetListModel.favoritePaths, juce::StringArray (kick.getFullPathName()));
+    EXPECT_EQ (storedName(), "Percussion/Old/Kick");
+    EXPECT_EQ (panel->currentPresetFile, presetIn (percussion.getChildFile ("Old"), "Kick"));
+    EXPECT_EQ (panel->presetNameBox.getButtonText(), "Kick");
+    EXPECT_TRUE (processor->redDotVisible) << "the preset itself did not change";
+    const juce::StringArray followed{presetIn (percussion.getChildFile ("Old"), "Kick").getFullPathName(),
+                                     presetIn (percussion, "Snare").getFullPathName(), bass.getFullPathName(),
+                                     drumsLike.getFullPathName()};
+    EXPECT_EQ (panel->presetListModel.favoritePaths, followed);
+
+    // The stored favourites changed with them: a new browser reads the same.
+    makePanel();
+    EXPECT_EQ (panel->presetListModel.favoritePaths.size(), 4);
+    EXPECT_TRUE (panel->presetListModel.favoritePaths.contains (presetIn (percussion, "Snare").getFullPathName()));
 }
 
 TEST_F (PresetFileOperations, RenamingAFolderOntoASiblingIsRefused)
