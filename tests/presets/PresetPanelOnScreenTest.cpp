@@ -110,6 +110,16 @@ TEST_F (PresetPanelOnScreen, AStarClickChangesTheFavouriteOnly)
     clickAt (inRow (2, false));
     EXPECT_EQ (selectedRow(), 2);
     EXPECT_EQ (storedName(), "Keys");
+
+    // Among the favourites, clearing a star takes its row away at once.
+    clickAt (inRow (1, true));
+    listFolder (panel->favoritesFolder);
+    ASSERT_EQ (rowNames(), juce::StringArray ("Bass"));
+    clickAt (inRow (0, true));
+    EXPECT_TRUE (panel->presetListModel.favoritePaths.isEmpty());
+    EXPECT_TRUE (panel->presetListModel.favoritesMode);
+    EXPECT_TRUE (rowNames().isEmpty());
+    EXPECT_EQ (storedName(), "Keys");
 }
 
 TEST_F (PresetPanelOnScreen, CommandSReachesThePanelWhenNoChildHasTheFocus)
