@@ -8,6 +8,8 @@
 #include "processor/StateBytes.h"
 #include "processor/ValueTexts.h"
 
+#include <vector>
+
 namespace
 {
 const juce::Identifier parameterType{"PARAM"};
@@ -529,34 +531,46 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 
 void PluginProcessor::keepCurrentValuesOfMissingParameters (juce::ValueTree& state) const
 {
+    // Taken out and put back in order: removing children one by one from
+    // the middle would take time quadratic in their number.
+    juce::Array<juce::ValueTree> children;
+    children.ensureStorageAllocated (state.getNumChildren());
+    for (const auto& child : state)
+        children.add (child);
+    state.removeAllChildren (nullptr);
+
     // The framework connects a parameter to every child whose id is the
     // parameter's identifier, whatever the child's type.
-    const auto identifierOf = [] (const juce::ValueTree& child) { return child[idProperty].toString(); };
+    std::vector<bool> hasChild (static_cast<size_t> (parameterIDs.size()), false);
 
-    for (int index = state.getNumChildren(); --index >= 0;)
+    for (auto& child : children)
     {
-        auto child = state.getChild (index);
+        const auto parameterIndex = parameterIDs.indexOf (child[idProperty].toString());
 
-        if (!parameterIDs.contains (identifierOf (child)) || !child.hasProperty (valueProperty))
-            continue;
+        if (parameterIndex >= 0 && child.hasProperty (valueProperty))
+        {
+            const auto value = child[valueProperty];
 
-        const auto value = child[valueProperty];
+            if (!isUsableNumber (value))
+                continue;
 
-        if (!isUsableNumber (value))
-            state.removeChild (index, nullptr);
-        else if (value.isString()) // the framework's own reader overflows on long exponents
-            child.setProperty (valueProperty, NumberText::leading (value.toString()), nullptr);
+            if (value.isString()) // the framework's own reader overflows on long exponents
+                child.setProperty (valueProperty, NumberText::leading (value.toString()), nullptr);
+        }
+
+        if (parameterIndex >= 0)
+            hasChild[static_cast<size_t> (parameterIndex)] = true;
+
+        state.appendChild (child, nullptr);
     }
 
     // It would give a parameter without any child its default.
-    for (const auto& identifier : parameterIDs)
+    for (int index = 0; index < parameterIDs.size(); ++index)
     {
-        const auto hasChild =
-            std::any_of (state.begin(), state.end(),
-                         [&] (const juce::ValueTree& child) { return identifierOf (child) == identifier; });
-        if (hasChild)
+        if (hasChild[static_cast<size_t> (index)])
             continue;
 
+        const auto& identifier = parameterIDs[index];
         juce::ValueTree child (parameterType);
         child.setProperty (idProperty, identifier, nullptr);
         child.setProperty (valueProperty, valueTreeState.getRawParameterValue (identifier)->load(), nullptr);
