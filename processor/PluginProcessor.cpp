@@ -8,6 +8,7 @@
 #include "processor/StateBytes.h"
 #include "processor/ValueTexts.h"
 
+#include <memory>
 #include <vector>
 
 namespace
@@ -28,6 +29,29 @@ bool isUsableNumber (const juce::var& value)
         return true;
 
     return value.isDouble() && std::isfinite (static_cast<float> (static_cast<double> (value)));
+}
+
+// The range with the same numbers and conversions, except that a host's nan
+// leaves the parameter at its value: the framework's parameters take
+// whatever normalised value the format wrappers pass on.
+juce::NormalisableRange<float> rangeKeepingValueOnNan (const juce::NormalisableRange<float>& plain,
+                                                       std::shared_ptr<juce::AudioParameterFloat*> parameter)
+{
+    juce::NormalisableRange<float> range (
+        plain.start, plain.end,
+        [plain, parameter] (float, float, float proportion)
+        {
+            if (std::isnan (proportion) && *parameter != nullptr)
+                return (*parameter)->get();
+            return plain.convertFrom0to1 (proportion);
+        },
+        [plain] (float, float, float value) { return plain.convertTo0to1 (value); },
+        [plain] (float, float, float value) { return plain.snapToLegalValue (value); });
+
+    range.interval = plain.interval;
+    range.skew = plain.skew;
+    range.symmetricSkew = plain.symmetricSkew;
+    return range;
 }
 
 // A parameter value counts as on when it is not zero (either sign).
@@ -122,17 +146,25 @@ void PluginProcessor::addToTree (juce::AudioProcessorValueTreeState::ParameterLa
 
     auto attributes = juce::AudioParameterFloatAttributes().withLabel ({});
 
+    // The parse and the range read the parameter's value once it exists.
+    auto created = std::make_shared<juce::AudioParameterFloat*> (nullptr);
+
     if (identifier == pGRMeter)
         attributes = attributes.withCategory (juce::AudioProcessorParameter::compressorLimiterGainReductionMeter)
                          .withAutomatable (false);
     else
         attributes = attributes.withCategory (juce::AudioProcessorParameter::genericParameter)
                          .withStringFromValueFunction (std::move (valueToText))
-                         .withValueFromStringFunction (std::move (textToValue));
+                         .withValueFromStringFunction (
+                             [parse = std::move (textToValue), created, minimum, maximum] (const juce::String& text)
+                             { return ValueTexts::finiteOr (parse (text), (*created)->get(), minimum, maximum); });
 
-    layout.add (std::make_unique<juce::AudioParameterFloat> (
+    auto parameter = std::make_unique<juce::AudioParameterFloat> (
         juce::ParameterID{identifier, 1}, juce::translate (name),
-        juce::NormalisableRange<float> (minimum, maximum, step, skew, symmetricSkew), valueMember.get(), attributes));
+        rangeKeepingValueOnNan (juce::NormalisableRange<float> (minimum, maximum, step, skew, symmetricSkew), created),
+        valueMember.get(), attributes);
+    *created = parameter.get();
+    layout.add (std::move (parameter));
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout PluginProcessor::createParameterLayout()
