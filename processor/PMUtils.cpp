@@ -59,8 +59,15 @@ bool PMUtils::isDefaultPreset (const juce::File& file)
 
 void PMUtils::appendDefaultPresetSettings() const
 {
+    // Only the missing ones: while the preset cannot be written, every read of
+    // the global option comes here again, and the state goes into the session.
     auto append = [this] (const juce::String& key, const juce::var& value)
     {
+        for (const auto& child : valueTreeState->state)
+            if (child.getType().toString().equalsIgnoreCase (Globals::pEXTRATree) &&
+                child.getProperty ("id").toString().equalsIgnoreCase (key))
+                return;
+
         juce::ValueTree entry (Globals::pEXTRATree);
         entry.setProperty ("id", key, undoManager);
         entry.setProperty ("value", value, undoManager);

@@ -25,7 +25,7 @@ public:
     // Creates the preset "Default" from the live state when the listing holds
     // no file of that name (any letter case) and appends it to the listing.
     // Before writing, the preset name "Default" and the window size 285 x 552
-    // are appended to the live settings entries.
+    // are appended to the live settings entries where they are missing.
     juce::Array<juce::File> checkDefaultPreset (juce::Array<juce::File> files) const;
 
     // Makes sure "Default" exists and hands its bytes to the processor's state restore.

@@ -74,7 +74,7 @@ TEST_F (PresetUtilsOnALiveState, CheckingAnEmptyListingCreatesExactlyTheDefaultP
     juce::MemoryBlock stored;
     ASSERT_TRUE (listing[0].loadFileAsData (stored));
     EXPECT_EQ (stored, stateOf (processor));
-    EXPECT_EQ (entriesWithKey (processor, Globals::pPresetName), 2); // appended again, not looked for
+    EXPECT_EQ (entriesWithKey (processor, Globals::pPresetName), 1); // there already, so not added again
 }
 
 TEST (DefaultPreset, AnExistingDefaultInAnyLetterCaseIsLoadedIntoTheParameters)
@@ -136,18 +136,24 @@ TEST (PresetListing, DotFilesAreDeletedAndOnlyTopLevelPresetsListed)
     EXPECT_TRUE (root.getChildFile ("notes.txt").exists());
 }
 
-TEST_F (PresetUtilsOnALiveState, AFailedWriteLeavesNoPresetAndAppendsTheEntriesEachTime)
+// While "Default" cannot be written, every check comes back to create it;
+// the live state (which the host keeps in its session) must not grow.
+TEST_F (PresetUtilsOnALiveState, FailedWritesLeaveNoPresetAndAddNoEntryTwice)
 {
-    const auto entriesBefore = entriesWithKey (processor, Globals::pPresetName);
+    processor.valueTreeState.state.removeAllChildren (nullptr);
+    processor.setEXTRAState ("Folder/Bass", Globals::pPresetName, Globals::pEXTRATree);
 
     {
         ScopedFileSizeLimit limit (64); // far below the size of a state
-        utils.checkDefaultPreset ({});
-        utils.checkDefaultPreset ({});
+        for (int check = 0; check < 3; ++check)
+            utils.checkDefaultPreset ({});
     }
 
     EXPECT_EQ (fileNamesIn (utils.presetsFolder), juce::StringArray()); // no empty or partial preset
-    EXPECT_EQ (entriesWithKey (processor, Globals::pPresetName), entriesBefore + 2);
+    for (const auto& key : {Globals::pPresetName, Globals::pWindowWidth, Globals::pWindowHeight})
+        EXPECT_EQ (entriesWithKey (processor, key), 1) << key;
+    EXPECT_EQ (processor.getEXTRAState (Globals::pPresetName, Globals::pEXTRATree).toString(), "Folder/Bass");
+    EXPECT_EQ (processor.getEXTRAState (Globals::pWindowWidth, Globals::pEXTRATree).toString(), "285.0");
 }
 
 class WholeFileWrites : public ::testing::Test
