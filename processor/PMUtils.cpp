@@ -2,6 +2,7 @@
 
 #include "platform/SystemFolders.h"
 #include "processor/Globals.h"
+#include "processor/PartialFile.h"
 #include "processor/StateBytes.h"
 
 juce::File PMUtils::standardPresetsFolder()
@@ -14,27 +15,9 @@ juce::File PMUtils::standardPresetsFolder()
 
 bool PMUtils::writeWholeFile (const juce::File& target, const juce::MemoryBlock& content)
 {
-    // Hidden and with the preset extension, so a copy left by a crash is
-    // deleted by the next listing.
-    juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
+    PartialFile partial (target.getParentDirectory(), PartialFile::Kind::file);
 
-    {
-        juce::FileOutputStream out (temporary.getFile(), 0); // unbuffered: every short write shows
-        if (out.failedToOpen())
-            return false;
-
-        if (!content.isEmpty() && !out.write (content.getData(), content.getSize()))
-            return false;
-
-        out.flush(); // also syncs the file to the disk
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    if (temporary.getFile().getSize() != static_cast<juce::int64> (content.getSize()))
-        return false;
-
-    return temporary.overwriteTargetFileWithTemporary();
+    return partial.isValid() && partial.write (content.getData(), content.getSize()) && partial.replace (target);
 }
 
 juce::Array<juce::File> PMUtils::listPresetFiles() const
@@ -44,6 +27,8 @@ juce::Array<juce::File> PMUtils::listPresetFiles() const
 
 juce::Array<juce::File> PMUtils::fillTheFileArray (juce::Array<juce::File> files) const
 {
+    PartialFile::removeStaleIn (presetsFolder);
+
     for (const auto& file : listPresetFiles())
         if (file.getFileName().startsWithChar ('.'))
             file.deleteFile();

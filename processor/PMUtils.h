@@ -13,13 +13,14 @@ public:
     static juce::File standardPresetsFolder();
 
     // Writes the content to the target whole or not at all: it goes to a
-    // hidden temporary file beside the target, which then replaces the target.
-    // On failure the target is as it was and no temporary file is left.
+    // partial file beside the target, which then replaces the target. On
+    // failure the target is as it was and no partial file is left.
     static bool writeWholeFile (const juce::File& target, const juce::MemoryBlock& content);
 
     // Appends the preset files at the top of the presets folder to the given
     // array, after deleting those whose names begin with "." (leftovers of
-    // interrupted writes). File system order.
+    // interrupted writes of earlier versions) and stale partial files.
+    // File system order.
     juce::Array<juce::File> fillTheFileArray (juce::Array<juce::File> files) const;
 
     // Creates the preset "Default" from the live state when the listing holds

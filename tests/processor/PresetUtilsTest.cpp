@@ -1,5 +1,7 @@
 #include "support/ProcessorTesting.h"
 
+#include "processor/PartialFile.h"
+
 using namespace testing_support;
 
 namespace
@@ -138,6 +140,49 @@ TEST (PresetListing, DotFilesAreDeletedAndOnlyTopLevelPresetsListed)
 
 // While "Default" cannot be written, every check comes back to create it;
 // the live state (which the host keeps in its session) must not grow.
+// Another instance lists the folder while this one saves: the save's
+// partial file is neither listed nor deleted, and takes its place whole.
+// Partials left by a crash go once they are old.
+TEST (PresetListing, ASaveInProgressSurvivesAListingAndStalePartialsGo)
+{
+    TemporaryFolder folder;
+    const auto& root = folder.get();
+    const auto target = root.getChildFile ("Default.MorvanePreset");
+    ASSERT_TRUE (target.replaceWithText ("old"));
+
+    const auto longAgo = juce::Time::getCurrentTime() - juce::RelativeTime::hours (2);
+    const auto makeStale = [&] (PartialFile::Kind kind)
+    {
+        auto partial = std::make_unique<PartialFile> (root, kind);
+        const auto file = partial->getFile();
+        if (kind == PartialFile::Kind::folder)
+            file.getChildFile ("inside").replaceWithText ("x");
+        partial.release(); // as a crash leaves it
+        file.setLastModificationTime (longAgo);
+        return file;
+    };
+    const auto staleFile = makeStale (PartialFile::Kind::file);
+    const auto staleFolder = makeStale (PartialFile::Kind::folder);
+    const auto lookalike = root.getChildFile (".morvane-partial-notours");
+    ASSERT_TRUE (lookalike.replaceWithText ("x"));
+    lookalike.setLastModificationTime (longAgo);
+
+    PartialFile inProgress (root, PartialFile::Kind::file);
+    ASSERT_TRUE (inProgress.write ("new", 3));
+
+    PMUtils utils;
+    utils.presetsFolder = root;
+    EXPECT_EQ (utils.fillTheFileArray ({}), juce::Array<juce::File> (target));
+
+    EXPECT_TRUE (inProgress.getFile().existsAsFile());
+    EXPECT_FALSE (staleFile.exists());
+    EXPECT_FALSE (staleFolder.exists());
+    EXPECT_TRUE (lookalike.exists());
+
+    ASSERT_TRUE (inProgress.replace (target));
+    EXPECT_EQ (target.loadFileAsString(), "new");
+}
+
 TEST_F (PresetUtilsOnALiveState, FailedWritesLeaveNoPresetAndAddNoEntryTwice)
 {
     processor.valueTreeState.state.removeAllChildren (nullptr);
