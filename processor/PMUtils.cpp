@@ -5,6 +5,13 @@
 #include "processor/PartialFile.h"
 #include "processor/StateBytes.h"
 
+#include <cerrno>
+#include <filesystem>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 juce::File PMUtils::standardPresetsFolder()
 {
     return SystemFolders::sharedDocuments()
@@ -15,9 +22,56 @@ juce::File PMUtils::standardPresetsFolder()
 
 bool PMUtils::writeWholeFile (const juce::File& target, const juce::MemoryBlock& content)
 {
-    PartialFile partial (target.getParentDirectory(), PartialFile::Kind::file);
+    const auto destination = throughLinks (target);
 
-    return partial.isValid() && partial.write (content.getData(), content.getSize()) && partial.replace (target);
+    if (destination == juce::File() || !isReplaceable (destination))
+        return false;
+
+    PartialFile partial (destination.getParentDirectory(), PartialFile::Kind::file);
+
+    if (!partial.isValid())
+        return false;
+
+    if (destination.existsAsFile())
+        partial.takePermissionsOf (destination);
+
+    return partial.write (content.getData(), content.getSize()) && partial.replace (destination);
+}
+
+juce::File PMUtils::throughLinks (const juce::File& file)
+{
+    // As the system resolves links, with its limit on how many.
+    std::filesystem::path path (file.getFullPathName().toStdString());
+
+    for (int links = 0; links < 40; ++links)
+    {
+        std::error_code error;
+        if (!std::filesystem::is_symlink (path, error))
+            return error && error != std::errc::no_such_file_or_directory ? juce::File() : juce::File (path.string());
+
+        const auto linked = std::filesystem::read_symlink (path, error);
+        if (error)
+            return {};
+
+        path = path.parent_path() / linked; // an absolute target replaces the whole path
+    }
+
+    return {};
+}
+
+bool PMUtils::isReplaceable (const juce::File& file)
+{
+    struct stat status
+    {
+    };
+
+    if (::lstat (file.getFullPathName().toRawUTF8(), &status) != 0)
+        return errno == ENOENT;
+
+    // A file the user made read-only stays as it is: replacing it would
+    // only need the folder to be writable.
+    return S_ISREG (status.st_mode) &&
+           ::faccessat (AT_FDCWD, file.getFullPathName().toRawUTF8(), W_OK, AT_EACCESS) == 0;
 }
 
 juce::Array<juce::File> PMUtils::listPresetFiles() const

@@ -13,8 +13,11 @@ public:
     static juce::File standardPresetsFolder();
 
     // Writes the content to the target whole or not at all: it goes to a
-    // partial file beside the target, which then replaces the target. On
-    // failure the target is as it was and no partial file is left.
+    // partial file beside the target, which then replaces the target. A link
+    // is written through: its target takes the content and keeps its
+    // permissions. A file this user may not write (or anything but a file) is
+    // left alone and the write fails. On failure the target is as it was and
+    // no partial file is left.
     static bool writeWholeFile (const juce::File& target, const juce::MemoryBlock& content);
 
     // Appends the preset files at the top of the presets folder to the given
@@ -37,6 +40,12 @@ public:
     juce::UndoManager* undoManager = nullptr;
 
 private:
+    // The file the links at the end of the path lead to, or none for a loop
+    // or a link that cannot be read.
+    static juce::File throughLinks (const juce::File& file);
+    // Whether the file is absent, or a file this user may write.
+    static bool isReplaceable (const juce::File& file);
+
     juce::Array<juce::File> listPresetFiles() const;
     static bool isDefaultPreset (const juce::File& file);
     void appendDefaultPresetSettings() const;

@@ -113,6 +113,23 @@ bool PartialFile::writeFrom (juce::InputStream& source)
     }
 }
 
+void PartialFile::takePermissionsOf (const juce::File& existing)
+{
+    struct stat status
+    {
+    };
+
+    if (descriptor < 0 || ::stat (existing.getFullPathName().toRawUTF8(), &status) != 0)
+        return;
+
+    // Owner first: changing it may clear the set-id bits the mode then restores.
+    if (::fchown (descriptor, status.st_uid, status.st_gid) != 0)
+        juce::ignoreUnused (::fchown (descriptor, static_cast<uid_t> (-1), status.st_gid));
+
+    if (::fchmod (descriptor, status.st_mode & 07777) != 0)
+        failed = true;
+}
+
 bool PartialFile::finish()
 {
     if (kind == Kind::folder)

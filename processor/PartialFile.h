@@ -32,6 +32,10 @@ public:
     bool write (const void* data, size_t size);
     bool writeFrom (juce::InputStream& source);
 
+    // Files: takes the permission bits of the file it is to replace and,
+    // where this user may, its owner and group.
+    void takePermissionsOf (const juce::File& existing);
+
     // Puts the complete partial in the target's place, synced to the disk
     // first: replacing what is there, or only where nothing is. On failure the
     // target is as it was.

@@ -1,6 +1,9 @@
 #include "support/ProcessorTesting.h"
+#include "support/WithoutRootRights.h"
 
 #include "processor/PartialFile.h"
+
+#include <sys/stat.h>
 
 using namespace testing_support;
 
@@ -254,6 +257,107 @@ TEST_F (WholeFileWrites, ATargetThatCannotBeReplacedStaysAsItWas)
     EXPECT_TRUE (target.isDirectory());
     EXPECT_EQ (target.getChildFile ("inside").loadFileAsString(), "keep");
     EXPECT_EQ (fileNamesIn (folder.get()), juce::StringArray ("Preset.MorvanePreset"));
+}
+
+int permissionsOf (const juce::File& file)
+{
+    struct stat status
+    {
+    };
+    return ::stat (file.getFullPathName().toRawUTF8(), &status) == 0 ? static_cast<int> (status.st_mode & 07777) : -1;
+}
+
+// A link keeps pointing where it did, and what it points to takes the new
+// content with its own permissions kept.
+TEST_F (WholeFileWrites, ALinkIsWrittenThroughAndStaysALink)
+{
+    const auto elsewhere = folder.get().getChildFile ("Elsewhere");
+    ASSERT_TRUE (elsewhere.createDirectory());
+    const auto linked = elsewhere.getChildFile ("Linked.MorvanePreset");
+    const auto link = folder.get().getChildFile ("Link.MorvanePreset");
+    const auto middle = folder.get().getChildFile ("Middle.MorvanePreset");
+
+    const std::pair<const char*, std::function<void()>> links[] = {
+        {"absolute", [&] { linked.createSymbolicLink (link, true); }},
+        {"relative", [&] { ::symlink ("Elsewhere/Linked.MorvanePreset", link.getFullPathName().toRawUTF8()); }},
+        {"through another link",
+         [&]
+         {
+             linked.createSymbolicLink (middle, true);
+             middle.createSymbolicLink (link, true);
+         }},
+    };
+
+    for (const auto& [kind, makeLink] : links)
+    {
+        SCOPED_TRACE (kind);
+        for (const auto& item : {link, middle})
+            item.deleteFile();
+        ASSERT_TRUE (PMUtils::writeWholeFile (linked, content (10, 'a')));
+        ASSERT_EQ (::chmod (linked.getFullPathName().toRawUTF8(), 0640), 0);
+        makeLink();
+        ASSERT_TRUE (link.isSymbolicLink());
+
+        EXPECT_TRUE (PMUtils::writeWholeFile (link, content (20, 'b')));
+
+        EXPECT_TRUE (link.isSymbolicLink());
+        EXPECT_EQ (contentOf (linked), content (20, 'b'));
+        EXPECT_EQ (permissionsOf (linked), 0640);
+        EXPECT_EQ (fileNamesIn (elsewhere), juce::StringArray ("Linked.MorvanePreset"));
+    }
+
+    // A link that leads nowhere yet makes the file it names.
+    linked.deleteFile();
+    EXPECT_TRUE (PMUtils::writeWholeFile (link, content (5, 'c')));
+    EXPECT_TRUE (link.isSymbolicLink());
+    EXPECT_EQ (contentOf (linked), content (5, 'c'));
+}
+
+// Replacing a file needs only the folder to be writable, so a preset the
+// user made read-only would be replaced unless the writer checks the file.
+// Checked as a user without root rights, for whom permissions hold.
+TEST_F (WholeFileWrites, AFileTheUserCannotWriteIsLeftAlone)
+{
+    const auto user = unprivilegedUser();
+    if (!user.has_value())
+        GTEST_SKIP() << "no user without root rights to run as";
+
+    const auto readOnly = folder.get().getChildFile ("ReadOnly.MorvanePreset");
+    const auto writable = folder.get().getChildFile ("Writable.MorvanePreset");
+    const auto link = folder.get().getChildFile ("Link.MorvanePreset");
+    ASSERT_TRUE (readOnly.replaceWithText ("keep"));
+    ASSERT_TRUE (writable.replaceWithText ("old"));
+    ASSERT_TRUE (readOnly.createSymbolicLink (link, true));
+    for (const auto& [item, permissions] :
+         {std::pair (folder.get(), 0777), std::pair (readOnly, 0444), std::pair (writable, 0640)})
+    {
+        ASSERT_EQ (::chown (item.getFullPathName().toRawUTF8(), user->uid, user->gid), 0);
+        ASSERT_EQ (::chmod (item.getFullPathName().toRawUTF8(), (mode_t)permissions), 0);
+    }
+
+    const auto run = runWithoutRootRights (
+        [&]
+        {
+            std::string failures;
+            if (PMUtils::writeWholeFile (readOnly, content (10, 'b')))
+                failures += "the read-only preset was replaced; ";
+            if (PMUtils::writeWholeFile (link, content (10, 'b')))
+                failures += "the read-only preset was replaced through a link; ";
+            if (!PMUtils::writeWholeFile (writable, content (10, 'b')))
+                failures += "the writable preset was not written; ";
+            return failures;
+        });
+    if (!run.ran)
+        GTEST_SKIP() << run.report;
+
+    EXPECT_EQ (run.report, "");
+    EXPECT_EQ (readOnly.loadFileAsString(), "keep");
+    EXPECT_EQ (permissionsOf (readOnly), 0444);
+    EXPECT_TRUE (link.isSymbolicLink());
+    EXPECT_EQ (contentOf (writable), content (10, 'b'));
+    EXPECT_EQ (permissionsOf (writable), 0640);
+    EXPECT_EQ (fileNamesIn (folder.get()),
+               juce::StringArray ("Link.MorvanePreset", "ReadOnly.MorvanePreset", "Writable.MorvanePreset"));
 }
 
 TEST_F (WholeFileWrites, AMissingFolderIsNotCreated)
