@@ -15,7 +15,13 @@ class PlainElementTree
     using Name = std::string_view;
 
 public:
-    explicit PlainElementTree (juce::CharPointer_UTF8 text) : p (text) {}
+    explicit PlainElementTree (juce::CharPointer_UTF8 text) : p (text)
+    {
+        // Counted from the start, so the state saved after a restore, which
+        // may add parameter children and settings entries, uses no more.
+        for (const auto name : {"EXTRA", "MRVN", "PARAM", "id", "value"})
+            knownNames[knownCount++] = name;
+    }
 
     bool check()
     {

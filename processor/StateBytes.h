@@ -13,11 +13,12 @@ inline constexpr juce::uint32 magicNumber = 0x21324356;
 // Deepest element nesting a state may have; ours has two levels.
 inline constexpr int maximumDepth = 16;
 
-// Most different element and attribute names a state may use; ours uses
-// five. The framework pools every such name in one sorted array for the whole
-// process, where each new one costs time in proportion to all before it, and
-// its XML writer takes time quadratic in an element's attributes: thousands of
-// names would stall the restore and every later save.
+// Most different element and attribute names a state may use, our own five
+// (MRVN, PARAM, EXTRA, id, value) counted whether used or not. The framework
+// pools every such name in one sorted array for the whole process, where each
+// new one costs time in proportion to all before it, and its XML writer takes
+// time quadratic in an element's attributes: thousands of names would stall
+// the restore and every later save.
 inline constexpr int maximumNames = 64;
 
 void write (const juce::XmlElement& xml, juce::MemoryBlock& destination);

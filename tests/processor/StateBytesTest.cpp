@@ -207,9 +207,25 @@ TEST_F (StateBytesTest, AStateUsesAFewNamesEachOnceInAnElement)
     };
     const int namesOfTheState = 5; // MRVN, PARAM, EXTRA, id, value
     const int allowed = StateBytes::maximumNames - namesOfTheState;
+    const juce::String declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> ";
 
     restore (processor, stateBytes (withAttributes (allowed)));
     EXPECT_EQ (processor.attackValue.get(), 12.5f) << "as many names as allowed";
+
+    // A state without names of ours, which the restore then adds, saves to a
+    // state that restores too, whatever number of names it is taken with.
+    for (int count = allowed - 4; count <= StateBytes::maximumNames; ++count)
+    {
+        juce::String foreign;
+        for (int i = 0; i < count - 2; ++i) // the root and the element's own name aside
+            foreign << " a" << i << "=\"1\"";
+        restore (processor, stateBytes (declaration + "<MRVN><Other" + foreign + "/></MRVN>"));
+
+        if (processor.valueTreeState.state.getChildWithName ("Other").getNumProperties() != count - 2)
+            continue; // not taken
+        const auto saved = stateOf (processor);
+        EXPECT_NE (StateBytes::read (saved.getData(), static_cast<int> (saved.getSize())), nullptr) << count;
+    }
 
     const auto before = stateOf (processor);
     const std::pair<const char*, juce::String> refused[] = {
