@@ -40,7 +40,7 @@ juce::String manyAttributeNames (int count)
 // takes, under the few names a state may use.
 juce::String manyAttributes (int count)
 {
-    const int perElement = StateBytes::maximumNames - 4; // the names MRVN, PARAM, id and value aside
+    const int perElement = StateBytes::maximumNames - 5; // our own five names aside
     juce::MemoryOutputStream text;
     text << declaration << "<MRVN>";
     for (int element = 0; element < count / perElement; ++element)
@@ -113,11 +113,12 @@ void sizes (benchmark::internal::Benchmark* b)
 }
 } // namespace
 
-BENCHMARK_TEMPLATE (restore, manyAttributeNames)->Apply (sizes);
-BENCHMARK_TEMPLATE (frameworkParse, manyAttributeNames)->Apply (sizes);
 BENCHMARK_TEMPLATE (restore, manyAttributes)->Apply (sizes);
 BENCHMARK_TEMPLATE (frameworkParse, manyAttributes)->Apply (sizes);
 BENCHMARK_TEMPLATE (restore, manyChildren)->Apply (sizes);
 BENCHMARK_TEMPLATE (frameworkParse, manyChildren)->Apply (sizes);
 BENCHMARK_TEMPLATE (restore, manyParameters)->Apply (sizes);
 BENCHMARK_TEMPLATE (frameworkParse, manyParameters)->Apply (sizes);
+// Last: the framework keeps every name it parses for the whole process.
+BENCHMARK_TEMPLATE (restore, manyAttributeNames)->Apply (sizes);
+BENCHMARK_TEMPLATE (frameworkParse, manyAttributeNames)->Apply (sizes);
