@@ -8,6 +8,9 @@
 #include "processor/StateBytes.h"
 #include "processor/ValueTexts.h"
 
+#include <memory>
+#include <vector>
+
 namespace
 {
 const juce::Identifier parameterType{"PARAM"};
@@ -26,6 +29,29 @@ bool isUsableNumber (const juce::var& value)
         return true;
 
     return value.isDouble() && std::isfinite (static_cast<float> (static_cast<double> (value)));
+}
+
+// The range with the same numbers and conversions, except that a host's nan
+// leaves the parameter at its value: the framework's parameters take
+// whatever normalised value the format wrappers pass on.
+juce::NormalisableRange<float> rangeKeepingValueOnNan (const juce::NormalisableRange<float>& plain,
+                                                       std::shared_ptr<juce::AudioParameterFloat*> parameter)
+{
+    juce::NormalisableRange<float> range (
+        plain.start, plain.end,
+        [plain, parameter] (float, float, float proportion)
+        {
+            if (std::isnan (proportion) && *parameter != nullptr)
+                return (*parameter)->get();
+            return plain.convertFrom0to1 (proportion);
+        },
+        [plain] (float, float, float value) { return plain.convertTo0to1 (value); },
+        [plain] (float, float, float value) { return plain.snapToLegalValue (value); });
+
+    range.interval = plain.interval;
+    range.skew = plain.skew;
+    range.symmetricSkew = plain.symmetricSkew;
+    return range;
 }
 
 // A parameter value counts as on when it is not zero (either sign).
@@ -120,17 +146,25 @@ void PluginProcessor::addToTree (juce::AudioProcessorValueTreeState::ParameterLa
 
     auto attributes = juce::AudioParameterFloatAttributes().withLabel ({});
 
+    // The parse and the range read the parameter's value once it exists.
+    auto created = std::make_shared<juce::AudioParameterFloat*> (nullptr);
+
     if (identifier == pGRMeter)
         attributes = attributes.withCategory (juce::AudioProcessorParameter::compressorLimiterGainReductionMeter)
                          .withAutomatable (false);
     else
         attributes = attributes.withCategory (juce::AudioProcessorParameter::genericParameter)
                          .withStringFromValueFunction (std::move (valueToText))
-                         .withValueFromStringFunction (std::move (textToValue));
+                         .withValueFromStringFunction (
+                             [parse = std::move (textToValue), created, minimum, maximum] (const juce::String& text)
+                             { return ValueTexts::finiteOr (parse (text), (*created)->get(), minimum, maximum); });
 
-    layout.add (std::make_unique<juce::AudioParameterFloat> (
+    auto parameter = std::make_unique<juce::AudioParameterFloat> (
         juce::ParameterID{identifier, 1}, juce::translate (name),
-        juce::NormalisableRange<float> (minimum, maximum, step, skew, symmetricSkew), valueMember.get(), attributes));
+        rangeKeepingValueOnNan (juce::NormalisableRange<float> (minimum, maximum, step, skew, symmetricSkew), created),
+        valueMember.get(), attributes);
+    *created = parameter.get();
+    layout.add (std::move (parameter));
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout PluginProcessor::createParameterLayout()
@@ -529,34 +563,46 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 
 void PluginProcessor::keepCurrentValuesOfMissingParameters (juce::ValueTree& state) const
 {
+    // Taken out and put back in order: removing children one by one from
+    // the middle would take time quadratic in their number.
+    juce::Array<juce::ValueTree> children;
+    children.ensureStorageAllocated (state.getNumChildren());
+    for (const auto& child : state)
+        children.add (child);
+    state.removeAllChildren (nullptr);
+
     // The framework connects a parameter to every child whose id is the
     // parameter's identifier, whatever the child's type.
-    const auto identifierOf = [] (const juce::ValueTree& child) { return child[idProperty].toString(); };
+    std::vector<bool> hasChild (static_cast<size_t> (parameterIDs.size()), false);
 
-    for (int index = state.getNumChildren(); --index >= 0;)
+    for (auto& child : children)
     {
-        auto child = state.getChild (index);
+        const auto parameterIndex = parameterIDs.indexOf (child[idProperty].toString());
 
-        if (!parameterIDs.contains (identifierOf (child)) || !child.hasProperty (valueProperty))
-            continue;
+        if (parameterIndex >= 0 && child.hasProperty (valueProperty))
+        {
+            const auto value = child[valueProperty];
 
-        const auto value = child[valueProperty];
+            if (!isUsableNumber (value))
+                continue;
 
-        if (!isUsableNumber (value))
-            state.removeChild (index, nullptr);
-        else if (value.isString()) // the framework's own reader overflows on long exponents
-            child.setProperty (valueProperty, NumberText::leading (value.toString()), nullptr);
+            if (value.isString()) // the framework's own reader overflows on long exponents
+                child.setProperty (valueProperty, NumberText::leading (value.toString()), nullptr);
+        }
+
+        if (parameterIndex >= 0)
+            hasChild[static_cast<size_t> (parameterIndex)] = true;
+
+        state.appendChild (child, nullptr);
     }
 
     // It would give a parameter without any child its default.
-    for (const auto& identifier : parameterIDs)
+    for (int index = 0; index < parameterIDs.size(); ++index)
     {
-        const auto hasChild =
-            std::any_of (state.begin(), state.end(),
-                         [&] (const juce::ValueTree& child) { return identifierOf (child) == identifier; });
-        if (hasChild)
+        if (hasChild[static_cast<size_t> (index)])
             continue;
 
+        const auto& identifier = parameterIDs[index];
         juce::ValueTree child (parameterType);
         child.setProperty (idProperty, identifier, nullptr);
         child.setProperty (valueProperty, valueTreeState.getRawParameterValue (identifier)->load(), nullptr);
