@@ -458,8 +458,15 @@ bool PluginProcessor::isMidiEffect() const
     return false;
 }
 
+// The framework's LV2 client would write the host's "enabled" port into this
+// parameter on every block, overriding the user's Bypass and telling the host
+// each time. Without one it runs processBlockBypassed while the host's switch
+// is off, and the Bypass parameter stays the user's.
 juce::AudioProcessorParameter* PluginProcessor::getBypassParameter() const
 {
+    if (wrapperType == wrapperType_LV2)
+        return nullptr;
+
     return valueTreeState.getParameter (pBypassBtn);
 }
 
