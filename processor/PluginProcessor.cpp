@@ -3,6 +3,7 @@
 #include "dsp/BufferConversion.h"
 #include "dsp/M_OS.h"
 #include "editor/PluginEditor.h"
+#include "platform/Lv2Instance.h"
 #include "processor/GlobalOption.h"
 #include "processor/NumberText.h"
 #include "processor/StateBytes.h"
@@ -778,5 +779,5 @@ juce::var PluginProcessor::getGlobalOption (const juce::String& key, const juce:
 //==============================================================================
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new PluginProcessor();
+    return Lv2Instance::noteCreated (new PluginProcessor());
 }
