@@ -148,6 +148,19 @@ juce::StringArray BareLv2Plugin::declaredParameters() const
     return identifiers;
 }
 
+juce::String BareLv2Plugin::uri() const
+{
+    return lilv_node_as_uri (lilv_plugin_get_uri (plugin));
+}
+
+juce::String BareLv2Plugin::makersMailbox() const
+{
+    auto* mailbox = lilv_plugin_get_author_email (plugin);
+    const juce::String text (mailbox != nullptr ? lilv_node_as_string (mailbox) : "");
+    lilv_node_free (mailbox);
+    return text;
+}
+
 LV2_URID BareLv2Plugin::map (const char* uri)
 {
     const auto found = std::find (uris.begin(), uris.end(), uri);
@@ -174,8 +187,7 @@ void BareLv2Plugin::askForValues()
 
 void BareLv2Plugin::set (const juce::String& identifier, float realValue)
 {
-    const auto uri = juce::String (lilv_node_as_uri (lilv_plugin_get_uri (plugin))) + ":" + identifier;
-    pending.push_back ({map (uri.toRawUTF8()), realValue});
+    pending.push_back ({map ((uri() + ":" + identifier).toRawUTF8()), realValue});
 }
 
 void BareLv2Plugin::writeMessages()

@@ -30,6 +30,10 @@ public:
     // which hosts show.
     juce::StringArray declaredParameters() const;
 
+    // The plug-in's URI and its maker's mailbox as hosts read them.
+    juce::String uri() const;
+    juce::String makersMailbox() const;
+
     // Messages the plug-in receives before the next block.
     void askForValues();                                        // patch:Get
     void set (const juce::String& identifier, float realValue); // patch:Set
