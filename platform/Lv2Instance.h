@@ -7,17 +7,16 @@
 
 #include <atomic>
 #include <memory>
-#include <optional>
 
 // One plug-in instance behind the LV2 entry points: the framework's own
 // instance, wrapped so that hosts learn every parameter's value. The
 // framework's client tells a host only of values that change; it never
-// answers a host's request for them (patch:Get), and the values a new instance
-// loads or a restored state brings that equal what the instance held go
-// untold, so a host that starts from zeros, as Ardour does, keeps showing
-// zeros. This reports every value after instantiation, after a restore
-// through the state interface and whenever the host asks; values that change
-// later reach the host through the framework as before.
+// answers a host's request for them (patch:Get), and the values a new
+// instance loads or a restored state brings that equal what the instance held
+// go untold, so a host that starts from zeros keeps showing zeros. This
+// reports every value after instantiation, after a restore through the state
+// interface and whenever the host asks; values that change later reach the
+// host through the framework as before.
 class Lv2Instance
 {
 public:

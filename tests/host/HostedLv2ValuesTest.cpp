@@ -9,7 +9,7 @@ using namespace host_testing;
 namespace
 {
 // An LV2 host knows the parameters' values only from what the plug-in tells
-// it; a host that starts from zeros (Ardour) or asks (jalv) must be told all.
+// it; a host that starts from zeros, or asks as jalv does, must be told all.
 class HostedLv2Values : public ::testing::Test
 {
 protected:
