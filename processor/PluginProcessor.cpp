@@ -3,6 +3,7 @@
 #include "dsp/BufferConversion.h"
 #include "dsp/M_OS.h"
 #include "editor/PluginEditor.h"
+#include "platform/Lv2Instance.h"
 #include "processor/GlobalOption.h"
 #include "processor/NumberText.h"
 #include "processor/StateBytes.h"
@@ -492,8 +493,15 @@ bool PluginProcessor::isMidiEffect() const
     return false;
 }
 
+// The framework's LV2 client would write the host's "enabled" port into this
+// parameter on every block, overriding the user's Bypass and telling the host
+// each time. Without one it runs processBlockBypassed while the host's switch
+// is off, and the Bypass parameter stays the user's.
 juce::AudioProcessorParameter* PluginProcessor::getBypassParameter() const
 {
+    if (wrapperType == wrapperType_LV2)
+        return nullptr;
+
     return valueTreeState.getParameter (pBypassBtn);
 }
 
@@ -817,5 +825,5 @@ juce::var PluginProcessor::getGlobalOption (const juce::String& key, const juce:
 //==============================================================================
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new PluginProcessor();
+    return Lv2Instance::noteCreated (new PluginProcessor());
 }

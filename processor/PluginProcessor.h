@@ -48,6 +48,8 @@ public:
     bool acceptsMidi() const override;
     bool producesMidi() const override;
     bool isMidiEffect() const override;
+    // The Bypass parameter; none under LV2, whose host bypasses through its own
+    // "enabled" port and processBlockBypassed.
     juce::AudioProcessorParameter* getBypassParameter() const override;
 
     juce::AudioProcessorEditor* createEditor() override;

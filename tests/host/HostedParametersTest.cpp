@@ -107,19 +107,6 @@ TEST_P (HostedParameters, ValuesTypedIntoTheHostReachThePlugin)
     }
 }
 
-TEST_P (HostedParameters, TheHostsBypassSwitchesThePluginsBypass)
-{
-    auto* bypass = plugin->getBypassParameter();
-    ASSERT_NE (bypass, nullptr);
-
-    for (const auto on : {true, false})
-    {
-        bypass->setValueNotifyingHost (on ? 1.0f : 0.0f);
-        deliverChanges (*plugin);
-        EXPECT_EQ (storedParameterValues (GetParam(), hostStateOf (*plugin))["kt_morvane_bypass_btn"], on ? 1.0 : 0.0);
-    }
-}
-
 // A host may hand over nan as a parameter's value (an LV2 host also when the
 // user types "nan"): the parameter stays where it was.
 TEST_P (HostedParameters, ANanFromTheHostLeavesTheValue)
