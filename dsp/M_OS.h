@@ -78,8 +78,11 @@ private:
     static size_t powerIndex (int p) { return (size_t)juce::jlimit (0, numPowers - 1, p); }
     bool usesOwnPath() const { return osOn && osType == 0; }
 
-    juce::dsp::AudioBlock<double> upFramework (FrameworkOversampler&, juce::AudioBuffer<double>&);
-    void downFramework (FrameworkOversampler&, juce::AudioBuffer<double>&);
+    using FrameworkSet = std::array<std::unique_ptr<FrameworkOversampler>, numPowers>;
+
+    juce::dsp::AudioBlock<double> upFramework (FrameworkSet&, int& powerToClear, juce::AudioBuffer<double>&);
+    void downFramework (FrameworkSet&, int& powerToClear, juce::AudioBuffer<double>&);
+    static void clearIfMarked (FrameworkSet&, int& powerToClear);
     juce::dsp::AudioBlock<double> upOwn (OverSampling&, juce::AudioBuffer<double>& in, juce::AudioBuffer<double>& up);
 
     MDelayLine2 bypassDelay;
@@ -88,8 +91,13 @@ private:
     bool osOn = false;
     int osType = 1;
     int latencySamples = 0;
-    std::array<std::unique_ptr<FrameworkOversampler>, numPowers> mainOversamplers;
-    std::array<std::unique_ptr<FrameworkOversampler>, numPowers> detectorOversamplers;
+    FrameworkSet mainOversamplers;
+    FrameworkSet detectorOversamplers;
+    // The power of the main or detector oversampler whose filters took a
+    // sample that is not finite: it starts its next block from silence (-1:
+    // none).
+    int mainPowerToClear = -1;
+    int detectorPowerToClear = -1;
     OverSampling mainOverSampling;
     OverSampling detectorOverSampling;
     juce::AudioBuffer<double> mainUpBuffer;

@@ -572,7 +572,9 @@ SubProcessor::BlockReduction SubProcessor::processPath (Block main, Block detect
     if (getChannelCount() >= 2 && main.getNumChannels() >= 2)
         compressor->getFollower (1).processCrestFactor (main.getChannelPointer (1), (int) numSamples);
 
-    return computeGain (main, detector, gainChannels);
+    const auto reduction = computeGain (main, detector, gainChannels);
+    compressor->clearIfNotFinite();
+    return reduction;
 }
 
 void SubProcessor::shapeDetector (Block detector) noexcept

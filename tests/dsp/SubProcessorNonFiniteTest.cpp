@@ -138,3 +138,101 @@ INSTANTIATE_TEST_SUITE_P (Modes, CleanMaterial,
                                              PinnedRun{{true, 1}, 0x073bf03b0b4f0532ull},
                                              PinnedRun{{true, 2}, 0x9db9c07c7addc1efull}));
 } // namespace
+
+namespace
+{
+enum class Target
+{
+    both,     // every channel of a main signal that detects itself
+    detector, // the first channel only
+    main      // the first channel only
+};
+
+struct Poison
+{
+    Mode mode;
+    double value;
+    Target target;
+    int position; // in the poisoned block
+};
+
+void PrintTo (const Poison& p, std::ostream* os)
+{
+    PrintTo (p.mode, os);
+    *os << ", " << p.value
+        << (p.target == Target::both   ? " everywhere"
+            : p.target == Target::main ? " in the main"
+                                       : " in the detector")
+        << " at " << p.position;
+}
+
+class NonFiniteSample : public ::testing::TestWithParam<Poison>
+{
+};
+
+// One bad sample in block 10: from block 11 on the output is finite again, the
+// gain-reduction values always are, and once the envelopes have had time to
+// settle the engine compresses as a twin that never saw it.
+TEST_P (NonFiniteSample, LeavesTheOutputFiniteFromTheNextBlockAndCompressionResumes)
+{
+    const auto poison = GetParam();
+    constexpr int poisoned = 10, blocks = 300;
+    const auto detectorOf = [&] (int b) { return poison.target == Target::both ? programme (b) : key (b); };
+
+    // The clean run first: both runs draw the same drifts from the generator.
+    auto clean = makeBusyEngine (poison.mode);
+    juce::AudioBuffer<double> expected;
+    for (int b = 0; b < blocks; ++b)
+        expected = runKeyed (*clean, programme (b), detectorOf (b));
+
+    auto engine = makeBusyEngine (poison.mode);
+    juce::AudioBuffer<double> out;
+    for (int b = 0; b < blocks; ++b)
+    {
+        auto main = programme (b);
+        auto detector = detectorOf (b);
+        const int channels = poison.target == Target::both ? 2 : 1;
+        for (int c = 0; b == poisoned && c < channels; ++c)
+        {
+            if (poison.target != Target::detector)
+                main.setSample (c, poison.position, poison.value);
+            if (poison.target != Target::main)
+                detector.setSample (c, poison.position, poison.value);
+        }
+
+        out = runKeyed (*engine, main, detector);
+        if (b > poisoned)
+            ASSERT_TRUE (allFinite (out)) << "block " << b;
+        for (const double value : {engine->getGrLeft(), engine->getGrRight(), engine->getGrMean()})
+            ASSERT_TRUE (std::isfinite (value)) << "block " << b;
+    }
+
+    double worst = 0.0;
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < blockSize; ++i)
+            worst = std::max (worst, std::abs (out.getSample (c, i) - expected.getSample (c, i)));
+    EXPECT_LT (worst, 1.0e-6);
+    EXPECT_GT (clean->getGrMean(), 3.0);
+    EXPECT_NEAR (engine->getGrLeft(), clean->getGrLeft(), 1.0e-5);
+    EXPECT_NEAR (engine->getGrRight(), clean->getGrRight(), 1.0e-5);
+    EXPECT_NEAR (engine->getGrMean(), clean->getGrMean(), 1.0e-5);
+}
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double inf = std::numeric_limits<double>::infinity();
+
+std::vector<Poison> poisons()
+{
+    std::vector<Poison> result;
+    for (const Mode mode : {Mode{false, 1}, Mode{true, 0}, Mode{true, 1}, Mode{true, 2}})
+    {
+        result.push_back ({mode, nan, Target::both, 200});
+        result.push_back ({mode, inf, Target::both, 200});
+        result.push_back ({mode, -inf, Target::detector, blockSize - 1});
+        result.push_back ({mode, nan, Target::main, blockSize - 1});
+    }
+    return result;
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, NonFiniteSample, ::testing::ValuesIn (poisons()));
+} // namespace
