@@ -84,6 +84,11 @@ int M_OS::powerFor (bool on, int type, double sampleRate)
     return type == 1 ? 1 : 0;
 }
 
+int M_OS::factorFor (bool on, int type, double sampleRate)
+{
+    return on && type == 0 ? 2 : 1 << powerFor (on, type, sampleRate);
+}
+
 int M_OS::latencyFor (bool on, int type, double sampleRate)
 {
     if (!on)

@@ -30,6 +30,9 @@ public:
     // base-rate samples for a switch state, a type and a sample rate.
     static int powerFor (bool on, int type, double sampleRate);
     static int latencyFor (bool on, int type, double sampleRate);
+    // The factor the engine's rate is raised by: 2^p, or 2 for the own path
+    // (type 0), whose power is 0 as no framework oversampler runs.
+    static int factorFor (bool on, int type, double sampleRate);
 
     // Sizes everything for the base rate, block length and channels and clears every state
     // (delay lines, hold states, decimator histories, framework filters), then
@@ -51,6 +54,7 @@ public:
     bool isOsOn() const { return osOn; }
     int getOsType() const { return osType; }
     int getPower() const { return power; }
+    int getFactor() const { return factorFor (osOn, osType, spec.sampleRate); }
     int getLatencySamples() const { return latencySamples; }
     const juce::dsp::ProcessSpec& getSpec() const { return spec; }
 

@@ -307,7 +307,7 @@ void SubProcessor::prepare (const juce::dsp::ProcessSpec& spec)
 
     // With oversampling on, the engine runs at the oversampled rate at once.
     oversamplingSlotOn = slot (OversamplingOn) != 0.0f;
-    if (oversamplingSlotOn && oversampler.getPower() > 0)
+    if (oversamplingSlotOn && oversampler.getFactor() > 1)
         applyOversampling();
 }
 
@@ -418,7 +418,7 @@ void SubProcessor::applyOversampling()
 
     if (oversamplingSlotOn)
     {
-        const auto factor = 1u << (unsigned) oversampler.getPower();
+        const auto factor = (juce::uint32) oversampler.getFactor();
         spec.sampleRate *= (double) factor;
         spec.maximumBlockSize *= factor;
     }

@@ -238,9 +238,7 @@ TEST_P (GainReductionValues, StartAtMinus50JumpUpAndFallLinearly)
 INSTANTIATE_TEST_SUITE_P (Rates, GainReductionValues,
                           ::testing::Values (Fall { 48000.0, false, 1, 0.5, 0.4 }, Fall { 44100.0, false, 1, 0.5, 0.4 },
                                              Fall { 48000.0, true, 1, 0.5, 0.4 }, Fall { 44100.0, true, 2, 0.5, 0.4 },
-                                             // Type 0 runs twice the samples through ramps set
-                                             // for the base rate: it falls twice as fast.
-                                             Fall { 48000.0, true, 0, 0.25, 0.2 }));
+                                             Fall { 48000.0, true, 0, 0.5, 0.4 }));
 
 //==============================================================================
 TEST (SubProcessorChannels, MonoEngineHasNoRightValueAndNoSecondTiming)

@@ -134,7 +134,7 @@ TEST_P (CleanMaterial, ComesOutToTheBitAsPinned)
 
 INSTANTIATE_TEST_SUITE_P (Modes, CleanMaterial,
                           ::testing::Values (PinnedRun{{false, 1}, 0xceb65eb5f26b8dabull},
-                                             PinnedRun{{true, 0}, 0x94fa81b7d7a75cfcull},
+                                             PinnedRun{{true, 0}, 0xeae09cfbe82afbcdull},
                                              PinnedRun{{true, 1}, 0x073bf03b0b4f0532ull},
                                              PinnedRun{{true, 2}, 0x9db9c07c7addc1efull}));
 } // namespace
