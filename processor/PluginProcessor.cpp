@@ -367,6 +367,7 @@ void PluginProcessor::processBlockInDouble (juce::AudioBuffer<double>& buffer, j
     if (oversampling)
         oversampler.getMixDelay().process (inputCopy);
 
+    engine.setNonRealtime (isNonRealtime());
     engine.process (workBuffer, sidechainBuffer);
     outputGain.process (workBuffer);
 
