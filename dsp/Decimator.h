@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -88,6 +89,16 @@ public:
                 sum += tap[firstRun + k] * history[(size_t)k];
 
             output[n] = sum;
+        }
+
+        // Every sample of the history enters every output's sum (a zero tap
+        // times a NaN or an infinity is a NaN), so the last output tells whether
+        // a sample that is not finite is still in it; then the history starts
+        // again from silence.
+        if (count > 0 && !std::isfinite (output[count - 1]))
+        {
+            std::fill (history.begin(), history.end(), SampleType (0));
+            writeIndex = 0;
         }
     }
 

@@ -106,6 +106,9 @@ void DetectorHighPass::processFollowing (juce::dsp::AudioBlock<double> detector,
         sideLowPass.process (sideCopy);
 
         setCorner (cornerFor (followEnvelopes (sideCopy)));
+
+        for (auto& follower : followers)
+            follower.clearIfNotFinite();
     }
 
     highPass.process (detector);

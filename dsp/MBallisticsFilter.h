@@ -52,6 +52,11 @@ public:
     // they are.
     void processCrestFactor (const SampleType* samples, int numSamples) noexcept;
 
+    // Once per block, after its samples: a sample that was not a number, or
+    // infinite, would stay in an envelope or the crest-factor detector for
+    // good; each that is no longer finite starts again from silence.
+    void clearIfNotFinite() noexcept;
+
     // One envelope step of a channel below the prepared channel count.
     SampleType processSample (int channel, SampleType x) noexcept
     {

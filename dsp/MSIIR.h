@@ -109,7 +109,8 @@ public:
     static void processInternalPair (Filter& first, double* firstData, Filter& second, double* secondData,
                                      size_t numSamples) noexcept;
 
-    // Clears state values too small to matter before they turn denormal.
+    // Once per block: clears state values too small to matter before they
+    // turn denormal, and a state that is no longer finite altogether.
     void snapToZero() noexcept;
     void clearState() noexcept { state = {}; }
 

@@ -154,6 +154,11 @@ void Z51::measure (const juce::AudioBuffer<double>& detector) noexcept
         for (int i = 0; i < numSamples; ++i)
             compressors[1].processDetectorSample (second[i]);
     }
+
+    // One that took a sample that is not finite starts again from silence, and
+    // the band keeps its static gain for this block.
+    for (auto& compressor : compressors)
+        compressor.clearIfNotFinite();
 }
 
 void Z51::followReduction() noexcept

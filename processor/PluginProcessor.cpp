@@ -244,6 +244,8 @@ void PluginProcessor::prepareToPlay (double sampleRate, int maximumExpectedSampl
 
     engine.parameterChanged (SubProcessor::SubProcessorParams::RatioFeel, 1.0f);
     engine.parameterChanged (SubProcessor::SubProcessorParams::ScHpfFeel, 1.0f);
+
+    prepared.store (true, std::memory_order_release);
 }
 
 void PluginProcessor::prepareDynamicEqBands (const juce::dsp::ProcessSpec& spec)
@@ -315,6 +317,12 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     if (buffer.getNumSamples() < 1)
         return;
 
+    if (!isPrepared())
+    {
+        buffer.clear();
+        return;
+    }
+
     // Tails fading out pass below the smallest normal single-precision number
     // on their way to zero: flushed to zero, the host never receives them.
     const juce::ScopedNoDenormals noDenormals;
@@ -337,7 +345,7 @@ void PluginProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::Mid
 // input the next channel is the sidechain's, which must stay as it is.
 void PluginProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    if (buffer.getNumSamples() < 1)
+    if (buffer.getNumSamples() < 1 || !isPrepared())
         return;
 
     engine.applyPendingChanges();
@@ -356,7 +364,7 @@ void PluginProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, ju
 
 void PluginProcessor::processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
 {
-    if (buffer.getNumSamples() < 1)
+    if (buffer.getNumSamples() < 1 || !isPrepared())
         return;
 
     engine.applyPendingChanges();
@@ -370,6 +378,12 @@ void PluginProcessor::processBlockBypassed (juce::AudioBuffer<double>& buffer, j
 
 void PluginProcessor::processBlockInDouble (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
 {
+    if (!isPrepared())
+    {
+        buffer.clear();
+        return;
+    }
+
     // An oversampling change waiting from another thread takes effect first,
     // so the dry and bypass delays below already carry the new latency.
     engine.applyPendingChanges();
@@ -402,6 +416,7 @@ void PluginProcessor::processBlockInDouble (juce::AudioBuffer<double>& buffer, j
     if (oversampling)
         oversampler.getMixDelay().process (inputCopy);
 
+    engine.setNonRealtime (isNonRealtime());
     engine.process (workBuffer, sidechainBuffer);
     outputGain.process (workBuffer);
 

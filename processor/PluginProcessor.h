@@ -79,6 +79,10 @@ public:
     // the sidechain channels come back silent. Audio thread.
     void processBlockInDouble (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi);
 
+    // Before the first prepare there is nothing to run a block through: blocks
+    // come back silent, bypassed ones untouched, and nothing is allocated.
+    bool isPrepared() const noexcept { return prepared.load (std::memory_order_acquire); }
+
     // The global option: a settings entry kept in every preset file at the top
     // of the presets folder. Writing sets it in every file whose state holds an
     // entry of the given tag (adding it where missing); files that cannot be
@@ -196,6 +200,8 @@ private:
     void runDynamicEqBands();
     void mixDryAndWet();
     void publishGainReduction();
+
+    std::atomic<bool> prepared{false}; // set by the first prepare
 
     // Preallocated per-block buffers (audio thread): the double copy of a
     // single-precision host block and its way back, the untouched main input
