@@ -3,7 +3,6 @@
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -78,23 +77,30 @@ public:
 
         const auto kept = (size_t)(length / factor - 1); // groups before a chunk its first output reaches back to
 
-        while (count > 0)
+        for (size_t done = 0; done < count;)
         {
-            const size_t n = std::min (count, chunkLength);
+            const size_t n = std::min (count - done, chunkLength);
 
             for (size_t j = 0; j < n; ++j)
                 for (int m = 0; m < factor; ++m)
                     phases[(size_t)m][kept + j] = *input++;
 
-            sumWindows (output, n);
+            sumWindows (output + done, n);
 
             for (auto& phase : phases)
                 std::copy (phase.begin() + (std::ptrdiff_t)n, phase.begin() + (std::ptrdiff_t)(n + kept),
                            phase.begin());
 
-            output += n;
-            count -= n;
+            done += n;
         }
+
+        // Every sample of the history enters every output's sum (a zero tap
+        // times a NaN or an infinity is a NaN), so the last output tells whether
+        // a sample that is not finite is still in it; then the history starts
+        // again from silence.
+        if (count > 0 && !std::isfinite (output[count - 1]))
+            for (auto& phase : phases)
+                std::fill (phase.begin(), phase.begin() + (std::ptrdiff_t)kept, SampleType (0));
     }
 
     int getFactor() const { return factor; }

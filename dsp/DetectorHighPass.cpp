@@ -133,6 +133,7 @@ void DetectorHighPass::followSidePath (juce::dsp::AudioBlock<const double> detec
     sideHighPass.process (sideCopy);
     sideLowPass.process (sideCopy);
     setCorner (cornerFor (followEnvelopes (sideCopy)));
+    clearFollowersIfNotFinite();
 }
 
 bool DetectorHighPass::beginSidePass (SidePass& pass) noexcept
@@ -152,7 +153,16 @@ void DetectorHighPass::endSidePass (const SidePass& pass, size_t numSamples) noe
     MBallisticsFilter<double>::endPair (followers[0], followers[1], pass.envelopes);
 
     if (numSamples > 0)
+    {
         setCorner (cornerFor (pass.envelopes.envelope[1]));
+        clearFollowersIfNotFinite();
+    }
+}
+
+void DetectorHighPass::clearFollowersIfNotFinite() noexcept
+{
+    for (auto& follower : followers)
+        follower.clearIfNotFinite();
 }
 
 void DetectorHighPass::restCorner (juce::dsp::AudioBlock<const double> detector) noexcept

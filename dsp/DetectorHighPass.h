@@ -72,6 +72,7 @@ public:
 private:
     double followEnvelopes (juce::dsp::AudioBlock<double> side) noexcept;
     void setCorner (float hz) noexcept;
+    void clearFollowersIfNotFinite() noexcept;
 
     std::array<MBallisticsFilter<double>, 2> followers;
     MSIIR sideLowPass { MSIIR::LowPass };

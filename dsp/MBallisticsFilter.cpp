@@ -30,6 +30,20 @@ void MBallisticsFilter<SampleType>::reset() noexcept
 }
 
 template <typename SampleType>
+void MBallisticsFilter<SampleType>::clearIfNotFinite() noexcept
+{
+    for (auto& envelope : envelopes)
+        if (! std::isfinite (envelope))
+            envelope = SampleType (0);
+
+    if (! std::isfinite (peakPower) || ! std::isfinite (meanPower))
+    {
+        peakPower = 0.0;
+        meanPower = 0.0;
+    }
+}
+
+template <typename SampleType>
 void MBallisticsFilter<SampleType>::setTauFactor (float newTauFactor) noexcept
 {
     tauFactor.store (juce::jlimit (10.0f, 1000.0f, newTauFactor), std::memory_order_relaxed);

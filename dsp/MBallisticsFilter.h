@@ -166,6 +166,10 @@ public:
             measure.releaseSum += releaseSeconds;
         }
     }
+    // Once per block, after its samples: a sample that was not a number, or
+    // infinite, would stay in an envelope or the crest-factor detector for
+    // good; each that is no longer finite starts again from silence.
+    void clearIfNotFinite() noexcept;
 
     // One envelope step of a channel below the prepared channel count.
     SampleType processSample (int channel, SampleType x) noexcept

@@ -28,6 +28,13 @@ void MCompressor<SampleType>::reset() noexcept
 }
 
 template <typename SampleType>
+void MCompressor<SampleType>::clearIfNotFinite() noexcept
+{
+    for (auto& follower : followers)
+        follower.clearIfNotFinite();
+}
+
+template <typename SampleType>
 void MCompressor<SampleType>::update() noexcept
 {
     ratioInverse.store (1.0f / getRatio(), std::memory_order_relaxed);

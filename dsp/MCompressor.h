@@ -29,6 +29,10 @@ public:
     // Clears both followers' envelopes and crest-factor detectors.
     void reset() noexcept;
 
+    // Once per block: whatever is no longer finite in both followers starts
+    // again from silence.
+    void clearIfNotFinite() noexcept;
+
     void setThreshold (float decibels) noexcept { threshold.store (decibels, std::memory_order_relaxed); }
     void setRatio (float newRatio) noexcept { ratio.store (newRatio, std::memory_order_relaxed); }
     void setKnee (float decibels) noexcept { knee.store (decibels, std::memory_order_relaxed); }

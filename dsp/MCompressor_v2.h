@@ -97,6 +97,15 @@ public:
         second.recordChangeAt (stage.last[1]);
     }
 
+    // Once per block: a detector sample that was not a number, or infinite,
+    // would stay in the envelope for good; then the compressor starts again
+    // from silence.
+    void clearIfNotFinite() noexcept
+    {
+        if (! std::isfinite (envelope) || ! std::isfinite (gainChange))
+            reset();
+    }
+
     float getGainChange() const noexcept { return gainChange; }
     float getEnvelope() const noexcept { return envelope; }
     double getAttackCoefficient() const noexcept { return attackCoefficient.load (std::memory_order_relaxed); }

@@ -27,8 +27,30 @@ void MDelayLine2::prepare (const juce::dsp::ProcessSpec& spec)
 
 void MDelayLine2::setDelay (int channel, int delayInSamples)
 {
-    if (juce::isPositiveAndBelow (channel, maxChannels))
-        delay[(size_t)channel] = juce::jlimit (0, delayBuffer.getNumSamples() - 1, delayInSamples);
+    if (!juce::isPositiveAndBelow (channel, maxChannels))
+        return;
+
+    delay[(size_t)channel] = juce::jlimit (0, delayBuffer.getNumSamples() - 1, delayInSamples);
+
+    // A longer delay brings older samples back to be read again.
+    if (channel < delayBuffer.getNumChannels())
+        silenceNonFinitePending (channel);
+}
+
+// The samples still to come out are the `delay` written last, in the slots
+// just after the write position (both positions run backwards).
+void MDelayLine2::silenceNonFinitePending (int channel)
+{
+    const int length = delayBuffer.getNumSamples();
+    double* slots = delayBuffer.getWritePointer (channel);
+    int slot = writePosition[(size_t)channel];
+
+    for (int i = 0; i < delay[(size_t)channel]; ++i)
+    {
+        slot = slot + 1 == length ? 0 : slot + 1;
+        if (!std::isfinite (slots[slot]))
+            slots[slot] = 0.0;
+    }
 }
 
 void MDelayLine2::setDelay (int delayInSamples)
@@ -65,5 +87,8 @@ void MDelayLine2::process (juce::AudioBuffer<double>& buffer)
             samples[i] = slots[(channelDelay + read) % length];
             read = (read + length - 1) % length;
         }
+
+        // A sample that is not finite may leave in its own block, never later.
+        silenceNonFinitePending (c);
     }
 }

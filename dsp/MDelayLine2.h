@@ -19,7 +19,9 @@ public:
     // from silence; the delays stay as they were.
     void prepare (const juce::dsp::ProcessSpec& spec);
 
-    // Delays the buffer's first two channels in place.
+    // Delays the buffer's first two channels in place. A sample that is not
+    // finite never comes out after the block it went in with: still inside
+    // the line at the block's end, it becomes silence.
     void process (juce::AudioBuffer<double>& buffer);
 
     // Clamped to [0, buffer length - 1]; takes effect at the next sample.
@@ -30,6 +32,8 @@ public:
     int getBufferLength() const { return delayBuffer.getNumSamples(); }
 
 private:
+    void silenceNonFinitePending (int channel);
+
     double sampleRate = 44100.0;
     juce::AudioBuffer<double> delayBuffer;
     std::array<int, maxChannels> writePosition{};

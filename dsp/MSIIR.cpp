@@ -298,6 +298,14 @@ void Filter::processInternalPair (Filter& first, double* firstData, Filter& seco
 
 void Filter::snapToZero() noexcept
 {
+    // A sample that was not a number, or infinite, stays in the recursion for
+    // good: the filter starts again from silence instead.
+    if (! std::isfinite (state[0]) || ! std::isfinite (state[1]))
+    {
+        clearState();
+        return;
+    }
+
     for (auto& value : state)
         if (std::abs (value) <= (double) 1.0e-8f)
             value = 0.0;

@@ -165,7 +165,8 @@ public:
     static bool beginPair (Filter& first, Filter& second, PairStage& stage) noexcept;
     static void endPair (Filter& first, Filter& second, const PairStage& stage) noexcept;
 
-    // Clears state values too small to matter before they turn denormal.
+    // Once per block: clears state values too small to matter before they
+    // turn denormal, and a state that is no longer finite altogether.
     void snapToZero() noexcept;
     void clearState() noexcept { state = {}; }
 

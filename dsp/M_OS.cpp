@@ -28,6 +28,23 @@ int frameworkChannels (juce::uint32 numChannels)
 {
     return juce::jlimit (1, M_OS::maxChannels, (int)numChannels);
 }
+
+// The framework's filter states are out of reach, but a sample that is not
+// finite held there shows in the newest outputs: the up filter's newest pair
+// sums every sample it holds; the down filter's newest output sums every other
+// one, and such a sample never comes alone, the up filter having spread it
+// over its neighbours.
+bool endsFinite (const juce::dsp::AudioBlock<double>& block, size_t numLast)
+{
+    const auto numSamples = block.getNumSamples();
+
+    for (size_t c = 0; c < block.getNumChannels(); ++c)
+        for (size_t i = numSamples - juce::jmin (numLast, numSamples); i < numSamples; ++i)
+            if (!std::isfinite (block.getSample ((int)c, (int)i)))
+                return false;
+
+    return true;
+}
 } // namespace
 
 M_OS::M_OS()
@@ -65,6 +82,11 @@ int M_OS::powerFor (bool on, int type, double sampleRate)
     }
 
     return type == 1 ? 1 : 0;
+}
+
+int M_OS::factorFor (bool on, int type, double sampleRate)
+{
+    return on && type == 0 ? 2 : 1 << powerFor (on, type, sampleRate);
 }
 
 int M_OS::latencyFor (bool on, int type, double sampleRate)
@@ -134,19 +156,35 @@ void M_OS::updateOS()
     }
 }
 
-juce::dsp::AudioBlock<double> M_OS::upFramework (FrameworkOversampler& oversampler, juce::AudioBuffer<double>& buffer)
+void M_OS::clearIfMarked (FrameworkSet& set, int& powerToClear)
+{
+    if (powerToClear >= 0)
+        set[powerIndex (powerToClear)]->reset();
+
+    powerToClear = -1;
+}
+
+juce::dsp::AudioBlock<double> M_OS::upFramework (FrameworkSet& set, int& powerToClear,
+                                                 juce::AudioBuffer<double>& buffer)
 {
     const auto numChannels = (size_t)juce::jmin (buffer.getNumChannels(), maxChannels);
 
     if (numChannels == 0 || buffer.getNumSamples() == 0)
         return {};
 
+    clearIfMarked (set, powerToClear);
+
     const juce::dsp::AudioBlock<const double> input =
         juce::dsp::AudioBlock<const double> (buffer).getSubsetChannelBlock (0, numChannels);
-    return oversampler.processSamplesUp (input).getSubsetChannelBlock (0, numChannels);
+    const auto up = set[(size_t)power]->processSamplesUp (input).getSubsetChannelBlock (0, numChannels);
+
+    if (!endsFinite (up, 2))
+        powerToClear = power;
+
+    return up;
 }
 
-void M_OS::downFramework (FrameworkOversampler& oversampler, juce::AudioBuffer<double>& buffer)
+void M_OS::downFramework (FrameworkSet& set, int& powerToClear, juce::AudioBuffer<double>& buffer)
 {
     const auto numChannels = (size_t)juce::jmin (buffer.getNumChannels(), maxChannels);
 
@@ -154,7 +192,10 @@ void M_OS::downFramework (FrameworkOversampler& oversampler, juce::AudioBuffer<d
         return;
 
     auto output = juce::dsp::AudioBlock<double> (buffer).getSubsetChannelBlock (0, numChannels);
-    oversampler.processSamplesDown (output);
+    set[(size_t)power]->processSamplesDown (output);
+
+    if (!endsFinite (output, 1))
+        powerToClear = power;
 }
 
 juce::dsp::AudioBlock<double> M_OS::upOwn (OverSampling& oversampling, juce::AudioBuffer<double>& input,
@@ -179,7 +220,7 @@ juce::dsp::AudioBlock<double> M_OS::processMainUp (juce::AudioBuffer<double>& ma
     if (usesOwnPath())
         return upOwn (mainOverSampling, main, mainUpBuffer);
 
-    return upFramework (*mainOversamplers[(size_t)power], main);
+    return upFramework (mainOversamplers, mainPowerToClear, main);
 }
 
 juce::dsp::AudioBlock<double> M_OS::processDetectorUp (juce::AudioBuffer<double>& detector)
@@ -189,7 +230,7 @@ juce::dsp::AudioBlock<double> M_OS::processDetectorUp (juce::AudioBuffer<double>
     if (usesOwnPath())
         return upOwn (detectorOverSampling, detector, detectorUpBuffer);
 
-    return upFramework (*detectorOversamplers[(size_t)power], detector);
+    return upFramework (detectorOversamplers, detectorPowerToClear, detector);
 }
 
 void M_OS::processMainDown (juce::AudioBuffer<double>& main)
@@ -197,11 +238,11 @@ void M_OS::processMainDown (juce::AudioBuffer<double>& main)
     if (usesOwnPath())
         mainOverSampling.decimate (mainUpBuffer, main, main.getNumSamples());
     else
-        downFramework (*mainOversamplers[(size_t)power], main);
+        downFramework (mainOversamplers, mainPowerToClear, main);
 }
 
 void M_OS::processDetectorDown (juce::AudioBuffer<double>& detector)
 {
     if (!usesOwnPath())
-        downFramework (*detectorOversamplers[(size_t)power], detector);
+        downFramework (detectorOversamplers, detectorPowerToClear, detector);
 }

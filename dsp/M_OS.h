@@ -30,6 +30,9 @@ public:
     // base-rate samples for a switch state, a type and a sample rate.
     static int powerFor (bool on, int type, double sampleRate);
     static int latencyFor (bool on, int type, double sampleRate);
+    // The factor the engine's rate is raised by: 2^p, or 2 for the own path
+    // (type 0), whose power is 0 as no framework oversampler runs.
+    static int factorFor (bool on, int type, double sampleRate);
 
     // Sizes everything for the base rate, block length and channels and clears every state
     // (delay lines, hold states, decimator histories, framework filters), then
@@ -51,6 +54,7 @@ public:
     bool isOsOn() const { return osOn; }
     int getOsType() const { return osType; }
     int getPower() const { return power; }
+    int getFactor() const { return factorFor (osOn, osType, spec.sampleRate); }
     int getLatencySamples() const { return latencySamples; }
     const juce::dsp::ProcessSpec& getSpec() const { return spec; }
 
@@ -78,8 +82,11 @@ private:
     static size_t powerIndex (int p) { return (size_t)juce::jlimit (0, numPowers - 1, p); }
     bool usesOwnPath() const { return osOn && osType == 0; }
 
-    juce::dsp::AudioBlock<double> upFramework (FrameworkOversampler&, juce::AudioBuffer<double>&);
-    void downFramework (FrameworkOversampler&, juce::AudioBuffer<double>&);
+    using FrameworkSet = std::array<std::unique_ptr<FrameworkOversampler>, numPowers>;
+
+    juce::dsp::AudioBlock<double> upFramework (FrameworkSet&, int& powerToClear, juce::AudioBuffer<double>&);
+    void downFramework (FrameworkSet&, int& powerToClear, juce::AudioBuffer<double>&);
+    static void clearIfMarked (FrameworkSet&, int& powerToClear);
     juce::dsp::AudioBlock<double> upOwn (OverSampling&, juce::AudioBuffer<double>& in, juce::AudioBuffer<double>& up);
 
     MDelayLine2 bypassDelay;
@@ -88,8 +95,13 @@ private:
     bool osOn = false;
     int osType = 1;
     int latencySamples = 0;
-    std::array<std::unique_ptr<FrameworkOversampler>, numPowers> mainOversamplers;
-    std::array<std::unique_ptr<FrameworkOversampler>, numPowers> detectorOversamplers;
+    FrameworkSet mainOversamplers;
+    FrameworkSet detectorOversamplers;
+    // The power of the main or detector oversampler whose filters took a
+    // sample that is not finite: it starts its next block from silence (-1:
+    // none).
+    int mainPowerToClear = -1;
+    int detectorPowerToClear = -1;
     OverSampling mainOverSampling;
     OverSampling detectorOverSampling;
     juce::AudioBuffer<double> mainUpBuffer;

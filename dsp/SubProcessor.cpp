@@ -280,6 +280,7 @@ void SubProcessor::prepare (const juce::dsp::ProcessSpec& spec)
 
     baseSpec = spec;
     baseSampleRate.store (spec.sampleRate, std::memory_order_relaxed);
+    offlineSamplesSinceDrift = -1;
     setChannelCount ((int) spec.numChannels);
     reserveWorkBuffers (juce::jmax (1, (int) spec.numChannels), (int) spec.maximumBlockSize);
 
@@ -307,7 +308,7 @@ void SubProcessor::prepare (const juce::dsp::ProcessSpec& spec)
 
     // With oversampling on, the engine runs at the oversampled rate at once.
     oversamplingSlotOn = slot (OversamplingOn) != 0.0f;
-    if (oversamplingSlotOn && oversampler.getPower() > 0)
+    if (oversamplingSlotOn && oversampler.getFactor() > 1)
         applyOversampling();
 }
 
@@ -418,7 +419,7 @@ void SubProcessor::applyOversampling()
 
     if (oversamplingSlotOn)
     {
-        const auto factor = 1u << (unsigned) oversampler.getPower();
+        const auto factor = (juce::uint32) oversampler.getFactor();
         spec.sampleRate *= (double) factor;
         spec.maximumBlockSize *= factor;
     }
@@ -442,7 +443,7 @@ void SubProcessor::process (juce::AudioBuffer<double>& main, juce::AudioBuffer<d
     if (slot (SubOn) == 0.0f)
         colour (main, detector, oversamplingSlotOn ? nullptr : &crest);
 
-    driftRatio();
+    driftRatio (main.getNumSamples());
 
     const auto reduction =
         oversamplingSlotOn ? processOversampled (main, detector) : processBaseRate (main, detector, crest);
@@ -535,20 +536,48 @@ void SubProcessor::colour (juce::AudioBuffer<double>& main, const juce::AudioBuf
 
 // The ratio control reaches the gain computer only here, about every 39 ms,
 // with a deviation below 0.1 %.
-void SubProcessor::driftRatio() noexcept
+void SubProcessor::driftRatio (int numSamples) noexcept
 {
     const double periodDeviation = threadRandomDrift();
     const double ratioDeviation = threadRandomDrift();
-    const juce::uint32 now = millisecondSource();
+    const bool due = driftIsDue (ratioDriftPeriodMs * (1.0 + (double) 0.15f * periodDeviation));
 
-    if ((double) (now - lastRatioDrift) < ratioDriftPeriodMs * (1.0 + (double) 0.15f * periodDeviation))
+    if (offlineSamplesSinceDrift >= 0)
+        offlineSamplesSinceDrift += numSamples;
+
+    if (! due)
         return;
 
     const auto& table = slot (RatioFeel) != 0.0f ? Globals::ratioFeelPointsArray : Globals::ratioPointsArray;
     const double ratio = (double) tableEntry (table, slot (RatioIndex)) * (1.0 + (double) 0.1f * ratioDeviation);
     compressor->setRatio ((float) ratio);
     compressor->update();
-    lastRatioDrift = now;
+}
+
+// Whether the drift period has passed since the last drift, as the block
+// begins; records the drift when it has. Offline the clock is the audio
+// itself: the samples of the blocks since the one that drifted.
+bool SubProcessor::driftIsDue (double periodMs) noexcept
+{
+    if (! isNonRealtime())
+    {
+        offlineSamplesSinceDrift = -1;
+        const juce::uint32 now = millisecondSource();
+
+        if ((double) (now - lastRatioDrift) < periodMs)
+            return false;
+
+        lastRatioDrift = now;
+        return true;
+    }
+
+    const double elapsedMs = (double) offlineSamplesSinceDrift * 1000.0 / baseSpec.sampleRate;
+
+    if (offlineSamplesSinceDrift >= 0 && elapsedMs < periodMs)
+        return false;
+
+    offlineSamplesSinceDrift = 0;
+    return true;
 }
 
 SubProcessor::BlockReduction SubProcessor::processBaseRate (juce::AudioBuffer<double>& main,
@@ -647,7 +676,10 @@ SubProcessor::BlockReduction SubProcessor::processPath (Block main, Block detect
             followEnvelopes (detector);
     }
 
-    return stereoGain ? applyStereoGains (main, detector) : computeGain (main, detector, gainChannels);
+    const auto reduction =
+        stereoGain ? applyStereoGains (main, detector) : computeGain (main, detector, gainChannels);
+    compressor->clearIfNotFinite();
+    return reduction;
 }
 
 // The detector's whole chain, from its high-pass to the 45 Hz peak, and with

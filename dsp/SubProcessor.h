@@ -116,6 +116,12 @@ public:
         millisecondSource = source != nullptr ? source : &juce::Time::getMillisecondCounter;
     }
 
+    // While the host renders offline, faster than real time, the ratio drift
+    // counts audio instead of the wall clock, so that a bounce sounds as the
+    // playback does. Any thread.
+    void setNonRealtime (bool isNonRealtime) noexcept { nonRealtime.store (isNonRealtime, std::memory_order_relaxed); }
+    bool isNonRealtime() const noexcept { return nonRealtime.load (std::memory_order_relaxed); }
+
     // Inspection, on the audio thread or while no block runs.
     const juce::dsp::ProcessSpec& getBaseSpec() const noexcept { return baseSpec; }
     const juce::dsp::ProcessSpec& getEngineSpec() const noexcept { return engineSpec; }
@@ -190,7 +196,8 @@ private:
     void reserveWorkBuffers (int numChannels, int numSamples);
 
     void colour (juce::AudioBuffer<double>& main, const juce::AudioBuffer<double>& detector, CrestPass* crest) noexcept;
-    void driftRatio() noexcept;
+    void driftRatio (int numSamples) noexcept;
+    bool driftIsDue (double periodMs) noexcept;
     BlockReduction processBaseRate (juce::AudioBuffer<double>& main, const juce::AudioBuffer<double>& detector,
                                     const CrestPass& crest);
     BlockReduction processOversampled (juce::AudioBuffer<double>& main, juce::AudioBuffer<double>& detector);
@@ -217,6 +224,11 @@ private:
     std::atomic<double> baseSampleRate { 44100.0 };
     juce::uint32 lastRatioDrift = 0;
     MillisecondSource millisecondSource;
+    std::atomic<bool> nonRealtime { false };
+    // Base-rate samples since the block of the last drift while rendering
+    // offline; -1 after a prepare or a block in real time, when the next
+    // offline block drifts at once.
+    juce::int64 offlineSamplesSinceDrift = -1;
 
     std::unique_ptr<MCompressor<double>> compressor;
     std::unique_ptr<MSIIR> sidechainHighPass;

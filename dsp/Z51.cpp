@@ -163,6 +163,7 @@ void Z51::endPass (const Pass& pass) noexcept
     detectorLowPass.endPair (pass.lowPass);
     detectorHighPass.endPair (pass.highPass);
     MCompressor_v2<double>::endPair (compressors[0], compressors[1], pass.compressors);
+    clearCompressorsIfNotFinite();
 }
 
 bool Z51::processInOnePass (juce::AudioBuffer<double>& main, juce::AudioBuffer<double>& detector) noexcept
@@ -245,6 +246,16 @@ void Z51::measure (const juce::AudioBuffer<double>& detector) noexcept
         for (int i = 0; i < numSamples; ++i)
             compressors[1].processDetectorSample (second[i]);
     }
+
+    clearCompressorsIfNotFinite();
+}
+
+// One that took a sample that is not finite starts again from silence, and
+// the band keeps its static gain for this block.
+void Z51::clearCompressorsIfNotFinite() noexcept
+{
+    for (auto& compressor : compressors)
+        compressor.clearIfNotFinite();
 }
 
 void Z51::followReduction() noexcept

@@ -85,6 +85,7 @@ private:
 
     bool processInOnePass (juce::AudioBuffer<double>& main, juce::AudioBuffer<double>& detector) noexcept;
     void measure (const juce::AudioBuffer<double>& detector) noexcept;
+    void clearCompressorsIfNotFinite() noexcept;
     void followReduction() noexcept;
     static void listenTo (juce::AudioBuffer<double>& main, const juce::AudioBuffer<double>& detector) noexcept;
     static float gainFromDecibels (float decibels) noexcept;

@@ -177,10 +177,21 @@ public:
         s2[1] = stage.s2[1];
     }
 
-    // Flushes tiny states to zero once per block, keeping denormals away.
+    // Flushes tiny states to zero once per block, keeping denormals away. A
+    // channel whose states are no longer finite (a sample that was not a number,
+    // or infinite, went in) starts again from silence instead of keeping it.
     void snapToZero()
     {
         constexpr double threshold = (double)1.0e-8f;
+
+        for (size_t c = 0; c < s1.size(); ++c)
+        {
+            if (!std::isfinite (s1[c]) || !std::isfinite (s2[c]))
+            {
+                s1[c] = SampleType (0);
+                s2[c] = SampleType (0);
+            }
+        }
 
         for (auto* states : {&s1, &s2})
             for (auto& s : *states)

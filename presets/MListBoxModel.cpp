@@ -2,7 +2,9 @@
 
 #include "controls/Fonts.h"
 #include "presets/MListBox.h"
+#include "presets/StarHitArea.h"
 #include "processor/Globals.h"
+#include "processor/PMUtils.h"
 
 namespace
 {
@@ -99,11 +101,12 @@ juce::Array<juce::File> MListBoxModel::sortThePresetsAlphabetically (juce::Array
 
 void MListBoxModel::setFavorite (const juce::File& file)
 {
-    const auto path = file.getFullPathName();
-    if (!favoritePaths.contains (path, false))
-        favoritePaths.add (path);
-
-    saveFavoritesToSettings();
+    changeFavorites (
+        [path = file.getFullPathName()] (juce::StringArray& favourites)
+        {
+            if (!favourites.contains (path, false))
+                favourites.add (path);
+        });
 }
 
 void MListBoxModel::clearFavorite (const juce::File& file)
@@ -113,17 +116,58 @@ void MListBoxModel::clearFavorite (const juce::File& file)
 
 void MListBoxModel::removeFavoriteIgnoringCase (const juce::String& path)
 {
-    for (int i = favoritePaths.size(); --i >= 0;)
-        if (favoritePaths[i].equalsIgnoreCase (path))
-            favoritePaths.remove (i);
+    changeFavorites (
+        [&path] (juce::StringArray& favourites)
+        {
+            for (int i = favourites.size(); --i >= 0;)
+                if (favourites[i].equalsIgnoreCase (path))
+                    favourites.remove (i);
+        });
+}
 
+void MListBoxModel::moveFavorites (const juce::File& from, const juce::File& to)
+{
+    const auto oldPath = from.getFullPathName();
+    const auto oldFolder = juce::File::addTrailingSeparator (oldPath);
+    const auto newPath = to.getFullPathName();
+
+    changeFavorites (
+        [&] (juce::StringArray& favourites)
+        {
+            for (auto& path : favourites)
+                if (path == oldPath)
+                    path = newPath;
+                else if (path.startsWith (oldFolder))
+                    path = juce::File::addTrailingSeparator (newPath) + path.substring (oldFolder.length());
+
+            favourites.removeDuplicates (false);
+        });
+}
+
+void MListBoxModel::changeFavorites (const std::function<void (juce::StringArray&)>& change)
+{
+    if (settings != nullptr && settings->reload())
+        favoritePaths = parseFavoritePaths (settings->getValue (favoritesKey, {}));
+
+    change (favoritePaths);
     saveFavoritesToSettings();
 }
 
 void MListBoxModel::saveFavoritesToSettings() const
 {
-    if (settings != nullptr)
-        settings->setValue (favoritesKey, favoritePaths.joinIntoString ("\n"));
+    if (settings == nullptr)
+        return;
+
+    settings->setValue (favoritesKey, favoritePaths.joinIntoString ("\n"));
+    if (!settings->needsToBeSaved())
+        return;
+
+    // At once and whole, so no later delayed save writes back a list that
+    // another browser has changed meanwhile.
+    const auto text = settings->createXml ("PROPERTIES")->toString();
+    settings->getFile().getParentDirectory().createDirectory();
+    if (PMUtils::writeWholeFile (settings->getFile(), juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8())))
+        settings->setNeedsToBeSaved (false);
 }
 
 int MListBoxModel::indexOfFile (const juce::File& file) const
@@ -231,6 +275,30 @@ void MListBoxModel::listBoxItemClicked (int row, const juce::MouseEvent& event)
 
     if (onPresetClicked)
         onPresetClicked (presetFiles[row]);
+}
+
+juce::Component* MListBoxModel::refreshComponentForRow (int row, bool, juce::Component* existing)
+{
+    if (!juce::isPositiveAndBelow (row, presetFiles.size()))
+    {
+        delete existing;
+        return nullptr;
+    }
+
+    auto* star = dynamic_cast<StarHitArea*> (existing);
+    if (star == nullptr)
+    {
+        delete existing;
+        star = new StarHitArea();
+        star->onStarClicked = [this] (int clickedRow)
+        {
+            if (juce::isPositiveAndBelow (clickedRow, presetFiles.size()) && listBox != nullptr)
+                toggleFavorite (clickedRow);
+        };
+    }
+
+    star->row = row;
+    return star;
 }
 
 void MListBoxModel::listBoxItemDoubleClicked (int row, const juce::MouseEvent&)

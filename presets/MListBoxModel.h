@@ -18,6 +18,9 @@ public:
     void listBoxItemClicked (int row, const juce::MouseEvent& event) override;
     void listBoxItemDoubleClicked (int row, const juce::MouseEvent& event) override;
     juce::var getDragSourceDescription (const juce::SparseSet<int>& rows) override;
+    // Each row gets a StarHitArea, so a click on its star toggles the
+    // favourite without selecting the row.
+    juce::Component* refreshComponentForRow (int row, bool selected, juce::Component* existing) override;
 
     // Lists a folder; the caller refreshes the list box.
     void setDirectory (const juce::File& folder);
@@ -25,8 +28,13 @@ public:
     void setFavoritesMode (bool on);
     static juce::Array<juce::File> sortThePresetsAlphabetically (juce::Array<juce::File> files);
 
+    // Each change reads the stored favourites afresh and stores them whole at
+    // once: another browser (another instance of the plug-in) shares them.
     void setFavorite (const juce::File& file);
     void clearFavorite (const juce::File& file);
+    // The favourites follow a preset or a folder that moved or was renamed:
+    // the entry of the file, or every entry below the folder, takes the new path.
+    void moveFavorites (const juce::File& from, const juce::File& to);
     void saveFavoritesToSettings() const;
 
     // First row whose full path equals the file's exactly, else -1.
@@ -66,4 +74,5 @@ private:
     bool isStarHit (int row, const juce::MouseEvent& event) const;
     void toggleFavorite (int row);
     void removeFavoriteIgnoringCase (const juce::String& path);
+    void changeFavorites (const std::function<void (juce::StringArray&)>& change);
 };

@@ -7,6 +7,8 @@
 #include "processor/PMUtils.h"
 #include "processor/PluginProcessor.h"
 
+#include <utility>
+
 namespace
 {
 constexpr float openDimAlpha = 0.7f;
@@ -218,6 +220,7 @@ void MPresetManager::buildTree()
     treeRoot = new SuperRootItem();
     favoritesItem = new FavoritesTreeItem (onFolderSelected);
     presetsRootItem = new MTreeViewItem (presetsFolder, onFolderSelected);
+    presetsRootItem->onItemMoved = [this] (const juce::File& from, const juce::File& to) { followMove (from, to); };
 
     treeRoot->addSubItem (favoritesItem, 0);
     treeRoot->addSubItem (presetsRootItem, 1);
@@ -297,8 +300,7 @@ void MPresetManager::clearRedDot()
 
 void MPresetManager::updatePresetNameBox()
 {
-    const auto storedName = processor.getEXTRAState (Globals::pPresetName, Globals::pEXTRATree).toString();
-    const auto file = PresetNaming::fileForStoredName (storedName, PMUtils::standardPresetsFolder());
+    const auto file = storedPresetFile();
     const auto name = file.getFileNameWithoutExtension();
 
     if (name.isEmpty())
@@ -823,27 +825,28 @@ void MPresetManager::renameButtonClicked()
 
 void MPresetManager::beginRenameSelectedFile()
 {
-    juce::String suggestedName;
+    juce::File target;
     const int row = firstSelectedRow();
 
     if (row >= 0)
     {
-        const auto file = fileAtRow (row);
-        if (!file.existsAsFile())
+        target = fileAtRow (row);
+        if (!target.existsAsFile())
             return;
-        suggestedName = file.getFileNameWithoutExtension();
     }
     else
     {
-        const auto folder = presetListModel.currentFolder;
-        if (!isRenamableFolder (folder))
+        target = presetListModel.currentFolder;
+        if (!isRenamableFolder (target))
             return;
-        suggestedName = folder.getFileName();
     }
 
     const bool wasVisible = renamePanel.isVisible();
     if (!wasVisible)
-        openNameBox (renamePanel, suggestedName);
+    {
+        renameTarget = target;
+        openNameBox (renamePanel, target.isDirectory() ? target.getFileName() : target.getFileNameWithoutExtension());
+    }
 
     renamePanel.setVisible (!wasVisible);
     resized();
@@ -851,39 +854,60 @@ void MPresetManager::beginRenameSelectedFile()
 
 void MPresetManager::renameConfirmed (const juce::String& typed)
 {
-    const int row = firstSelectedRow();
+    const auto target = std::exchange (renameTarget, juce::File());
 
-    if (row >= 0)
+    if (target.existsAsFile())
     {
-        const auto file = fileAtRow (row);
-        if (file.existsAsFile() && !PresetNaming::isDefaultPreset (file))
-            renamePreset (file, typed);
+        if (!PresetNaming::isDefaultPreset (target))
+            renamePreset (target, typed);
     }
-    else
+    else if (isRenamableFolder (target))
     {
-        const auto folder = presetListModel.currentFolder;
-        if (isRenamableFolder (folder))
-            renameFolder (folder, typed);
+        renameFolder (target, typed);
     }
 
     renamePanel.setVisible (false);
 }
 
-bool MPresetManager::isCurrentPreset (const juce::File& folder, const juce::String& name) const
+juce::File MPresetManager::storedPresetFile() const
 {
     const auto storedName = processor.getEXTRAState (Globals::pPresetName, Globals::pEXTRATree).toString();
-    const auto current = PresetNaming::fileForStoredName (storedName, PMUtils::standardPresetsFolder());
+    return PresetNaming::fileForStoredName (storedName, PMUtils::standardPresetsFolder());
+}
+
+bool MPresetManager::isCurrentPreset (const juce::File& folder, const juce::String& name) const
+{
+    const auto current = storedPresetFile();
     return current.getParentDirectory().getFullPathName() == folder.getFullPathName() &&
            current.getFileNameWithoutExtension() == name;
+}
+
+void MPresetManager::followMove (const juce::File& from, const juce::File& to)
+{
+    presetListModel.moveFavorites (from, to);
+
+    // The current preset's stored name follows it; the modified marker stays
+    // as it is, since the preset's content did not change.
+    const auto current = storedPresetFile();
+    if (current != from && !current.isAChildOf (from))
+        return;
+
+    const auto moved =
+        current == from
+            ? to
+            : juce::File (juce::File::addTrailingSeparator (to.getFullPathName()) + current.getRelativePathFrom (from));
+    processor.setEXTRAState (PresetNaming::storedNameFor (moved, PMUtils::standardPresetsFolder()),
+                             Globals::pPresetName, Globals::pEXTRATree);
+    currentPresetFile = moved;
 }
 
 bool MPresetManager::moveOnRename (const juce::File& item, const juce::File& target, const juce::String& title,
                                    const juce::String& existsMessage, const juce::String& failedMessage)
 {
-    if (target.getFullPathName() == item.getFullPathName())
+    if (target == juce::File() || target.getFullPathName() == item.getFullPathName())
         return false;
 
-    if (target.exists() && !PresetNaming::isSameItem (item, target))
+    if (PresetNaming::otherItemNamed (target.getParentDirectory(), target.getFileName(), item) != juce::File())
     {
         showAlert (title, existsMessage);
         return false;
@@ -904,16 +928,12 @@ void MPresetManager::renamePreset (const juce::File& file, const juce::String& t
     if (legalName.isEmpty())
         return;
 
-    const auto newFile = file.getSiblingFile (legalName).withFileExtension (Globals::PresetExtention);
+    const auto newFile = PresetNaming::childOf (file.getParentDirectory(), PresetNaming::presetFileName (legalName));
     if (!moveOnRename (file, newFile, "Rename Preset", "A file with that name already exists.",
                        "Could not rename preset."))
         return;
 
-    if (presetListModel.favoritePaths.contains (file.getFullPathName()))
-    {
-        presetListModel.clearFavorite (file);
-        presetListModel.setFavorite (newFile);
-    }
+    presetListModel.moveFavorites (file, newFile);
 
     if (presetListModel.favoritesMode)
     {
@@ -943,11 +963,12 @@ void MPresetManager::renameFolder (const juce::File& folder, const juce::String&
     if (legalName.isEmpty())
         return;
 
-    const auto newFolder = folder.getParentDirectory().getChildFile (legalName);
+    const auto newFolder = PresetNaming::childOf (folder.getParentDirectory(), legalName);
     if (!moveOnRename (folder, newFolder, "Rename Folder", "A folder with that name already exists.",
                        "Could not rename folder."))
         return;
 
+    followMove (folder, newFolder);
     presetListModel.setDirectory (newFolder);
     presetList.updateContent();
     rebuildTree (newFolder);
@@ -956,6 +977,7 @@ void MPresetManager::renameFolder (const juce::File& folder, const juce::String&
 
 void MPresetManager::deleteButtonClicked()
 {
+    deleteTarget = juce::File();
     const int row = firstSelectedRow();
 
     if (row >= 0)
@@ -964,6 +986,7 @@ void MPresetManager::deleteButtonClicked()
         if (!file.existsAsFile())
             return;
 
+        deleteTarget = file;
         if (PresetNaming::isDefaultPreset (file))
             showWarning (deletePanel, true, "Cannot delete the Default Preset!");
         else
@@ -973,37 +996,44 @@ void MPresetManager::deleteButtonClicked()
 
     const auto folder = presetListModel.currentFolder;
     if (isRenamableFolder (folder))
+    {
+        deleteTarget = folder;
         showWarning (deletePanel, false, "Delete folder '" + folder.getFileName() + "'?");
+    }
 }
 
 void MPresetManager::deleteConfirmed()
 {
-    const int row = firstSelectedRow();
+    const auto target = std::exchange (deleteTarget, juce::File());
 
-    if (row >= 0)
-    {
-        const auto file = fileAtRow (row);
-        if (file.existsAsFile() && !PresetNaming::isDefaultPreset (file) && (file.moveToTrash() || file.deleteFile()))
-        {
-            presetListModel.setDirectory (presetListModel.currentFolder);
-            presetList.updateContent();
-            presetList.deselectAllRows();
-        }
-    }
-    else
-    {
-        const auto folder = presetListModel.currentFolder;
-        if (isRenamableFolder (folder) && (folder.moveToTrash() || folder.deleteRecursively()))
-        {
-            const auto parent = folder.getParentDirectory();
-            presetListModel.setDirectory (parent);
-            presetList.updateContent();
-            rebuildTree (parent);
-            resized();
-        }
-    }
+    if (target.existsAsFile())
+        deletePreset (target);
+    else if (isRenamableFolder (target))
+        deleteFolder (target);
 
     deletePanel.setVisible (false);
+}
+
+void MPresetManager::deletePreset (const juce::File& file)
+{
+    if (PresetNaming::isDefaultPreset (file) || !(file.moveToTrash() || file.deleteFile()))
+        return;
+
+    presetListModel.setDirectory (presetListModel.currentFolder);
+    presetList.updateContent();
+    presetList.deselectAllRows();
+}
+
+void MPresetManager::deleteFolder (const juce::File& folder)
+{
+    if (!(folder.moveToTrash() || folder.deleteRecursively()))
+        return;
+
+    const auto parent = folder.getParentDirectory();
+    presetListModel.setDirectory (parent);
+    presetList.updateContent();
+    rebuildTree (parent);
+    resized();
 }
 
 void MPresetManager::newFolderButtonClicked()

@@ -152,6 +152,11 @@ private:
     };
     ListHost listHost{*this};
 
+    // What the delete and rename boxes named when they were shown: confirming
+    // acts on that, whatever the list and the tree show by then.
+    juce::File deleteTarget;
+    juce::File renameTarget;
+
     void buildTree();
     void folderSelected (const juce::File& folder);
     void createSettingsFile();
@@ -192,15 +197,22 @@ private:
     bool isRenamableFolder (const juce::File& folder) const;
     void renameButtonClicked();
     void renameConfirmed (const juce::String& typed);
-    // Moves the item to the target unless that is the same path or taken by
-    // another item; false when nothing moved (an alert says why, if needed).
+    // Moves the item to the target unless that is the same path or its name is
+    // taken by another item (letter case ignored); false when nothing moved
+    // (an alert says why, if needed).
     bool moveOnRename (const juce::File& item, const juce::File& target, const juce::String& title,
                        const juce::String& existsMessage, const juce::String& failedMessage);
     void renamePreset (const juce::File& file, const juce::String& typed);
     void renameFolder (const juce::File& folder, const juce::String& typed);
+    juce::File storedPresetFile() const;
     bool isCurrentPreset (const juce::File& folder, const juce::String& name) const;
+    // Favourites and the current preset's stored name follow a preset or a
+    // folder that was moved or renamed.
+    void followMove (const juce::File& from, const juce::File& to);
     void deleteButtonClicked();
     void deleteConfirmed();
+    void deletePreset (const juce::File& file);
+    void deleteFolder (const juce::File& folder);
     void newFolderButtonClicked();
     void showWarning (WarningInlinePanel& box, bool singleButton, const juce::String& message);
     void hideBoxAndLayOut (juce::Component& box);

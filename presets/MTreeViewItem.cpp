@@ -4,6 +4,7 @@
 #include "presets/MTreeItemFoldersFirstNaturalComparator.h"
 #include "presets/MTreeView.h"
 #include "presets/PresetFileTransfer.h"
+#include "presets/PresetNaming.h"
 #include "processor/Globals.h"
 
 #include <filesystem>
@@ -113,7 +114,11 @@ void MTreeViewItem::rescan()
     }
 
     for (const auto& sub : visibleSubFolders (false))
-        addSubItem (new MTreeViewItem (sub, onFolderSelected), -1);
+    {
+        auto* child = new MTreeViewItem (sub, onFolderSelected);
+        child->onItemMoved = onItemMoved;
+        addSubItem (child, -1);
+    }
 
     if (ownerView != nullptr)
     {
@@ -255,10 +260,11 @@ juce::var MTreeViewItem::getDragSourceDescription()
 namespace
 {
 // Descriptions can come from anywhere: a path is taken only when it is
-// absolute and has no "." or ".." parts that would lead somewhere else.
+// absolute and has no "." or ".." parts that would lead somewhere else. The
+// framework also counts "~..." as absolute, from the home or working folder.
 juce::File fileFromDescribedPath (const juce::String& text)
 {
-    if (!juce::File::isAbsolutePath (text))
+    if (!juce::File::isAbsolutePath (text) || text.startsWithChar ('~'))
         return {};
     for (const auto& part : juce::StringArray::fromTokens (text, juce::File::getSeparatorString(), {}))
         if (part == "." || part == "..")
@@ -287,6 +293,15 @@ bool isSameOrInside (const juce::File& f, const juce::File& folderToCheck)
     return path.equalsIgnoreCase (outer) ||
            path.startsWithIgnoreCase (outer.trimCharactersAtEnd (juce::File::getSeparatorString()) +
                                       juce::File::getSeparatorString());
+}
+
+// Where a file of that name goes in the target folder, or an empty file when
+// the name is taken there (letter case ignored): nothing is overwritten.
+juce::File freeDestination (const juce::File& target, const juce::String& name)
+{
+    if (PresetNaming::otherItemNamed (target, name) != juce::File())
+        return {};
+    return PresetNaming::childOf (target, name);
 }
 
 void reportDropFailure (const juce::String& title, const juce::String& message)
@@ -395,16 +410,17 @@ void MTreeViewItem::itemDropped (const juce::DragAndDropTarget::SourceDetails& d
 void MTreeViewItem::dropFolder (const juce::File& dragged, bool copy)
 {
     const auto target = folder;
-    const auto destination = target.getChildFile (dragged.getFileName());
+    const auto name = dragged.getFileName();
 
-    if (destination.getFullPathName().isNotEmpty() && (destination.exists() || destination.isSymbolicLink()))
+    if (PresetNaming::otherItemNamed (target, name) != juce::File())
     {
         reportDropFailure ("Move Folder", "A folder with the same name already exists here.");
         return;
     }
 
-    const bool done = copy ? PresetFileTransfer::copyFolder (dragged, destination)
-                           : PresetFileTransfer::moveFolder (dragged, destination);
+    const auto destination = PresetNaming::childOf (target, name);
+    const bool done = destination != juce::File() && (copy ? PresetFileTransfer::copyFolder (dragged, destination)
+                                                           : PresetFileTransfer::moveFolder (dragged, destination));
     if (!done)
     {
         reportDropFailure (copy ? "Copy Folder" : "Move Folder",
@@ -412,6 +428,8 @@ void MTreeViewItem::dropFolder (const juce::File& dragged, bool copy)
         return;
     }
 
+    if (!copy)
+        reportMove (dragged, destination);
     showTargetAfterDrop (target);
 }
 
@@ -422,15 +440,11 @@ void MTreeViewItem::dropPresets (const juce::Array<juce::File>& files, bool copy
 
     for (const auto& file : files)
     {
-        const auto destination = target.getChildFile (file.getFileName());
-        if (destination.getFullPathName().isNotEmpty() && (destination.exists() || destination.isSymbolicLink()))
-        {
-            anyFailed = true;
-            continue;
-        }
-
-        const bool done =
-            copy ? PresetFileTransfer::copyFile (file, destination) : PresetFileTransfer::moveFile (file, destination);
+        const auto destination = freeDestination (target, file.getFileName());
+        const bool done = destination != juce::File() && (copy ? PresetFileTransfer::copyFile (file, destination)
+                                                               : PresetFileTransfer::moveFile (file, destination));
+        if (done && !copy)
+            reportMove (file, destination);
         anyFailed = anyFailed || !done;
     }
 
@@ -439,6 +453,12 @@ void MTreeViewItem::dropPresets (const juce::Array<juce::File>& files, bool copy
     if (anyFailed)
         reportDropFailure (copy ? "Copy Preset" : "Move Preset",
                            juce::String ("Some files could not be ") + (copy ? "copied." : "moved."));
+}
+
+void MTreeViewItem::reportMove (const juce::File& from, const juce::File& to) const
+{
+    if (auto handler = onItemMoved)
+        handler (from, to);
 }
 
 void MTreeViewItem::showTargetAfterDrop (const juce::File& target)
@@ -474,8 +494,8 @@ void MTreeViewItem::filesDropped (const juce::StringArray& files, int)
             continue;
         }
 
-        const auto destination = target.getChildFile (source.getFileName());
-        if (destination.exists() || destination.isSymbolicLink() || !PresetFileTransfer::copyFile (source, destination))
+        const auto destination = freeDestination (target, source.getFileName());
+        if (destination == juce::File() || !PresetFileTransfer::copyFile (source, destination))
             anyFailed = true;
     }
 

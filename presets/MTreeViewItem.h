@@ -21,12 +21,16 @@ class MTreeViewItem : private juce::Component
 {
 public:
     using FolderHandler = std::function<void (const juce::File&)>;
+    using MoveHandler = std::function<void (const juce::File& from, const juce::File& to)>;
 
     MTreeViewItem (const juce::File& folderToShow, FolderHandler handler);
     ~MTreeViewItem() override;
 
     juce::File folder;
     FolderHandler onFolderSelected;
+    // Told of every preset or folder a drop moved (not copied), so that what
+    // refers to it by path can follow; every child an item creates gets a copy.
+    MoveHandler onItemMoved;
     MTreeView* ownerView = nullptr;
     MTreeViewItem* parentItem = nullptr;
     juce::OwnedArray<MTreeViewItem> subItems;
@@ -153,6 +157,7 @@ private:
     void dropFolder (const juce::File& dragged, bool copy);
     void dropPresets (const juce::Array<juce::File>& files, bool copy);
     void showTargetAfterDrop (const juce::File& target);
+    void reportMove (const juce::File& from, const juce::File& to) const;
     std::vector<std::string> realFoldersOnTheWay() const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MTreeViewItem)

@@ -1,13 +1,9 @@
 #include "presets/PresetFileTransfer.h"
 
-#include <cerrno>
-#include <cstdio>
+#include "processor/FileRename.h"
+#include "processor/PartialFile.h"
 
 #include <filesystem>
-
-#if JUCE_LINUX || JUCE_BSD
-#include <fcntl.h>
-#endif
 
 namespace
 {
@@ -29,49 +25,70 @@ bool liesInside (const juce::File& destination, const juce::File& source)
     const auto rel = to.lexically_relative (from);
     return !rel.empty() && *rel.begin() != "..";
 }
-} // namespace
 
-PresetFileTransfer::RenameResult PresetFileTransfer::renameNoReplace (const juce::File& source,
-                                                                      const juce::File& destination)
+// The item of that name in the folder; a name is one path component, even one
+// the framework would read as a path ("~x").
+juce::File childOf (const juce::File& folder, const juce::String& name)
 {
-    const auto from = source.getFullPathName().toRawUTF8();
-    const auto to = destination.getFullPathName().toRawUTF8();
-
-#if JUCE_LINUX && defined(RENAME_NOREPLACE)
-    if (::renameat2 (AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
-        return RenameResult::done;
-    if (errno == EXDEV)
-        return RenameResult::crossDevice;
-    if (errno != EINVAL && errno != ENOSYS) // otherwise the file system lacks the flag
-        return RenameResult::failed;
-#elif JUCE_MAC
-    if (::renamex_np (from, to, RENAME_EXCL) == 0)
-        return RenameResult::done;
-    if (errno == EXDEV)
-        return RenameResult::crossDevice;
-    if (errno != ENOTSUP)
-        return RenameResult::failed;
-#endif
-
-    if (destination.exists() || destination.isSymbolicLink())
-        return RenameResult::failed;
-    if (std::rename (from, to) == 0)
-        return RenameResult::done;
-    return errno == EXDEV ? RenameResult::crossDevice : RenameResult::failed;
+    return juce::File (folder.getFullPathName() + juce::File::getSeparatorString() + name);
 }
+
+bool copyBytes (const juce::File& source, const juce::File& destination)
+{
+    juce::FileInputStream in (source);
+    if (in.failedToOpen())
+        return false;
+
+    {
+        juce::FileOutputStream out (destination);
+        if (!out.failedToOpen() && out.writeFromInputStream (in, -1) == source.getSize() && out.getStatus().wasOk())
+        {
+            out.flush(); // also syncs the file to the disk
+            if (out.getStatus().wasOk())
+                return true;
+        }
+    }
+
+    destination.deleteFile();
+    return false;
+}
+
+// Copies the folder's content into an empty folder. Links are followed, but
+// not round a loop for ever.
+bool copyContent (const juce::File& source, const juce::File& destination, int depth = 0)
+{
+    if (depth > 64)
+        return false;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (source, false, "*", juce::File::findFilesAndDirectories))
+    {
+        const auto& item = entry.getFile();
+        if (PartialFile::isPartialName (item.getFileName()))
+            continue; // another save still in progress there
+
+        const auto copy = childOf (destination, item.getFileName());
+
+        const bool done = entry.isDirectory() ? copy.createDirectory().wasOk() && copyContent (item, copy, depth + 1)
+                                              : copyBytes (item, copy);
+        if (!done)
+            return false;
+    }
+
+    return true;
+}
+} // namespace
 
 bool PresetFileTransfer::copyFile (const juce::File& source, const juce::File& destination)
 {
     if (!source.existsAsFile() || destination.exists())
         return false;
 
-    // Hidden, with the destination's extension: a copy cut short by a crash
-    // is not listed and is cleaned up like any interrupted preset write.
-    juce::TemporaryFile partial (destination, juce::TemporaryFile::useHiddenFile);
-    if (!source.copyFileTo (partial.getFile()) || partial.getFile().getSize() != source.getSize())
-        return false;
+    // Appears under its name only once complete.
+    PartialFile partial (destination.getParentDirectory(), PartialFile::Kind::file);
+    juce::FileInputStream in (source);
 
-    return renameNoReplace (partial.getFile(), destination) == RenameResult::done;
+    return partial.isValid() && !in.failedToOpen() && partial.writeFrom (in) &&
+           partial.getFile().getSize() == source.getSize() && partial.placeAsNew (destination);
 }
 
 bool PresetFileTransfer::moveFile (const juce::File& source, const juce::File& destination)
@@ -79,13 +96,13 @@ bool PresetFileTransfer::moveFile (const juce::File& source, const juce::File& d
     if (!source.existsAsFile() || destination.exists())
         return false;
 
-    switch (renameNoReplace (source, destination))
+    switch (FileRename::withoutReplacing (source, destination))
     {
-    case RenameResult::done:
+    case FileRename::Result::done:
         return true;
-    case RenameResult::failed:
+    case FileRename::Result::failed:
         return false;
-    case RenameResult::crossDevice:
+    case FileRename::Result::crossDevice:
         break;
     }
 
@@ -105,7 +122,7 @@ bool PresetFileTransfer::moveFolder (const juce::File& source, const juce::File&
         return false;
 
     // Folders move by rename only, never by copy and delete.
-    return renameNoReplace (source, destination) == RenameResult::done;
+    return FileRename::withoutReplacing (source, destination) == FileRename::Result::done;
 }
 
 bool PresetFileTransfer::copyFolder (const juce::File& source, const juce::File& destination)
@@ -113,15 +130,7 @@ bool PresetFileTransfer::copyFolder (const juce::File& source, const juce::File&
     if (!source.isDirectory() || destination.exists() || liesInside (destination, source))
         return false;
 
-    juce::TemporaryFile partial (destination, juce::TemporaryFile::useHiddenFile);
-    if (!source.copyDirectoryTo (partial.getFile()))
-    {
-        partial.getFile().deleteRecursively();
-        return false;
-    }
+    PartialFile partial (destination.getParentDirectory(), PartialFile::Kind::folder);
 
-    if (renameNoReplace (partial.getFile(), destination) == RenameResult::done)
-        return true;
-    partial.getFile().deleteRecursively();
-    return false;
+    return partial.isValid() && copyContent (source, partial.getFile()) && partial.placeAsNew (destination);
 }

@@ -13,16 +13,4 @@ public:
     static bool copyFile (const juce::File& source, const juce::File& destination);
     static bool moveFolder (const juce::File& source, const juce::File& destination);
     static bool copyFolder (const juce::File& source, const juce::File& destination);
-
-private:
-    enum class RenameResult
-    {
-        done,
-        crossDevice,
-        failed
-    };
-
-    // A rename that refuses to replace an existing destination, atomically
-    // where the file system can.
-    static RenameResult renameNoReplace (const juce::File& source, const juce::File& destination);
 };

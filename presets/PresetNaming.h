@@ -21,6 +21,23 @@ juce::String storedNameFor (const juce::File& file, const juce::File& presetsFol
 // top of the presets folder instead.
 juce::File fileForStoredName (const juce::String& storedName, const juce::File& presetsFolder);
 
+// The item of that name directly inside the folder, or an empty file unless
+// the name is exactly one path component (not empty, no separator, not "." or
+// ".."). Every name the user types or drops becomes a file here: the
+// framework's child and sibling look-ups take a name beginning with "~" as a
+// path from the home folder (or the working folder) instead.
+juce::File childOf (const juce::File& folder, const juce::String& name);
+
+// A preset file's name for a legal name: the part after its last dot, if
+// any, replaced by the preset extension.
+juce::String presetFileName (const juce::String& legalName);
+
+// Another item in the folder than `self` whose name equals `name` with letter
+// case ignored, or an empty file. Names that differ only in case are one name
+// in the presets folder, as on the file systems most users have, so a folder
+// never holds two presets that one of those systems could not tell apart.
+juce::File otherItemNamed (const juce::File& folder, const juce::String& name, const juce::File& self = {});
+
 // Whether the file's name without extension is "Default" (any letter case).
 bool isDefaultPreset (const juce::File& file);
 
@@ -35,7 +52,8 @@ bool isSameItem (const juce::File& original, const juce::File& target);
 juce::File freeNewFolderName (const juce::File& parent);
 
 // Where Save as writes a legal name into a folder: the name with the preset
-// extension (replacing the part after its last dot), or, when that file
-// exists, the first free numbered name "Name(2)", "Name(3)", ...
+// extension (replacing the part after its last dot), or, when a file of that
+// name exists, the first free numbered name "Name(2)", "Name(3)", ... A name
+// that ends in a bracketed number counts on from it.
 juce::File saveAsTarget (const juce::File& folder, const juce::String& legalName);
 } // namespace PresetNaming

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/ButtonLAF.h"
+#include "presets/MarkPillLAF.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -18,8 +18,8 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    LAFs::ButtonLAF okLAF{LAFs::ButtonLAF::textBtn, false};
-    LAFs::ButtonLAF cancelLAF{LAFs::ButtonLAF::textBtn, false};
+    MarkPillLAF okLAF{MarkPillLAF::Mark::check};
+    MarkPillLAF cancelLAF{MarkPillLAF::Mark::cross};
     juce::ToggleButton okButton;
     juce::ToggleButton cancelButton;
     std::function<void()> onConfirm;

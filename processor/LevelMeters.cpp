@@ -13,10 +13,13 @@ int rampLengthFor (double sampleRate)
     return (int)std::floor (LevelMeters::rampSeconds * sampleRate);
 }
 
+// A level that is not finite (a sample that is not) is nothing to show: it
+// counts as silence, so that neither a ramp nor a window keeps it.
 double decibelsOf (double magnitude)
 {
-    return magnitude > 0.0 ? juce::jmax (20.0 * std::log10 (magnitude), (double)LevelMeters::silenceDb)
-                           : (double)LevelMeters::silenceDb;
+    return magnitude > 0.0 && std::isfinite (magnitude)
+               ? juce::jmax (20.0 * std::log10 (magnitude), (double)LevelMeters::silenceDb)
+               : (double)LevelMeters::silenceDb;
 }
 } // namespace
 

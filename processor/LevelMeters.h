@@ -39,12 +39,14 @@ public:
     explicit LevelMeters (double sampleRate);
 
     // A channel's block level in dB, in single precision: peak (largest
-    // magnitude) or RMS, -100 for silence, a block marked silent or a missing
-    // channel; the floor for a channel at or above busChannels.
+    // magnitude) or RMS, -100 for silence, a block marked silent, a missing
+    // channel or a level that is not finite; the floor for a channel at or
+    // above busChannels.
     static float levelDb (const juce::AudioBuffer<double>& block, int channel, int busChannels,
                           Globals::LevelType type);
 
-    // The RMS in dB (not below -100) that a channel's window takes from a block.
+    // The RMS in dB (not below -100, and -100 when not finite) that a
+    // channel's window takes from a block.
     // With fewer than two prepared channels it is always channel 0.
     static double windowEntryDb (const juce::AudioBuffer<double>& block, int channel, int preparedChannels);
 

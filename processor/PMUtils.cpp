@@ -2,7 +2,15 @@
 
 #include "platform/SystemFolders.h"
 #include "processor/Globals.h"
+#include "processor/PartialFile.h"
 #include "processor/StateBytes.h"
+
+#include <cerrno>
+#include <filesystem>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 juce::File PMUtils::standardPresetsFolder()
 {
@@ -14,27 +22,56 @@ juce::File PMUtils::standardPresetsFolder()
 
 bool PMUtils::writeWholeFile (const juce::File& target, const juce::MemoryBlock& content)
 {
-    // Hidden and with the preset extension, so a copy left by a crash is
-    // deleted by the next listing.
-    juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
+    const auto destination = throughLinks (target);
 
-    {
-        juce::FileOutputStream out (temporary.getFile(), 0); // unbuffered: every short write shows
-        if (out.failedToOpen())
-            return false;
-
-        if (!content.isEmpty() && !out.write (content.getData(), content.getSize()))
-            return false;
-
-        out.flush(); // also syncs the file to the disk
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    if (temporary.getFile().getSize() != static_cast<juce::int64> (content.getSize()))
+    if (destination == juce::File() || !isReplaceable (destination))
         return false;
 
-    return temporary.overwriteTargetFileWithTemporary();
+    PartialFile partial (destination.getParentDirectory(), PartialFile::Kind::file);
+
+    if (!partial.isValid())
+        return false;
+
+    if (destination.existsAsFile())
+        partial.takePermissionsOf (destination);
+
+    return partial.write (content.getData(), content.getSize()) && partial.replace (destination);
+}
+
+juce::File PMUtils::throughLinks (const juce::File& file)
+{
+    // As the system resolves links, with its limit on how many.
+    std::filesystem::path path (file.getFullPathName().toStdString());
+
+    for (int links = 0; links < 40; ++links)
+    {
+        std::error_code error;
+        if (!std::filesystem::is_symlink (path, error))
+            return error && error != std::errc::no_such_file_or_directory ? juce::File() : juce::File (path.string());
+
+        const auto linked = std::filesystem::read_symlink (path, error);
+        if (error)
+            return {};
+
+        path = path.parent_path() / linked; // an absolute target replaces the whole path
+    }
+
+    return {};
+}
+
+bool PMUtils::isReplaceable (const juce::File& file)
+{
+    struct stat status
+    {
+    };
+
+    if (::lstat (file.getFullPathName().toRawUTF8(), &status) != 0)
+        return errno == ENOENT;
+
+    // A file the user made read-only stays as it is: replacing it would
+    // only need the folder to be writable.
+    return S_ISREG (status.st_mode) &&
+           ::faccessat (AT_FDCWD, file.getFullPathName().toRawUTF8(), W_OK, AT_EACCESS) == 0;
 }
 
 juce::Array<juce::File> PMUtils::listPresetFiles() const
@@ -44,6 +81,8 @@ juce::Array<juce::File> PMUtils::listPresetFiles() const
 
 juce::Array<juce::File> PMUtils::fillTheFileArray (juce::Array<juce::File> files) const
 {
+    PartialFile::removeStaleIn (presetsFolder);
+
     for (const auto& file : listPresetFiles())
         if (file.getFileName().startsWithChar ('.'))
             file.deleteFile();
@@ -59,8 +98,15 @@ bool PMUtils::isDefaultPreset (const juce::File& file)
 
 void PMUtils::appendDefaultPresetSettings() const
 {
+    // Only the missing ones: while the preset cannot be written, every read of
+    // the global option comes here again, and the state goes into the session.
     auto append = [this] (const juce::String& key, const juce::var& value)
     {
+        for (const auto& child : valueTreeState->state)
+            if (child.getType().toString().equalsIgnoreCase (Globals::pEXTRATree) &&
+                child.getProperty ("id").toString().equalsIgnoreCase (key))
+                return;
+
         juce::ValueTree entry (Globals::pEXTRATree);
         entry.setProperty ("id", key, undoManager);
         entry.setProperty ("value", value, undoManager);

@@ -13,19 +13,23 @@ public:
     static juce::File standardPresetsFolder();
 
     // Writes the content to the target whole or not at all: it goes to a
-    // hidden temporary file beside the target, which then replaces the target.
-    // On failure the target is as it was and no temporary file is left.
+    // partial file beside the target, which then replaces the target. A link
+    // is written through: its target takes the content and keeps its
+    // permissions. A file this user may not write (or anything but a file) is
+    // left alone and the write fails. On failure the target is as it was and
+    // no partial file is left.
     static bool writeWholeFile (const juce::File& target, const juce::MemoryBlock& content);
 
     // Appends the preset files at the top of the presets folder to the given
     // array, after deleting those whose names begin with "." (leftovers of
-    // interrupted writes). File system order.
+    // interrupted writes of earlier versions) and stale partial files.
+    // File system order.
     juce::Array<juce::File> fillTheFileArray (juce::Array<juce::File> files) const;
 
     // Creates the preset "Default" from the live state when the listing holds
     // no file of that name (any letter case) and appends it to the listing.
     // Before writing, the preset name "Default" and the window size 285 x 552
-    // are appended to the live settings entries.
+    // are appended to the live settings entries where they are missing.
     juce::Array<juce::File> checkDefaultPreset (juce::Array<juce::File> files) const;
 
     // Makes sure "Default" exists and hands its bytes to the processor's state restore.
@@ -36,6 +40,12 @@ public:
     juce::UndoManager* undoManager = nullptr;
 
 private:
+    // The file the links at the end of the path lead to, or none for a loop
+    // or a link that cannot be read.
+    static juce::File throughLinks (const juce::File& file);
+    // Whether the file is absent, or a file this user may write.
+    static bool isReplaceable (const juce::File& file);
+
     juce::Array<juce::File> listPresetFiles() const;
     static bool isDefaultPreset (const juce::File& file);
     void appendDefaultPresetSettings() const;

@@ -3,10 +3,14 @@
 #include "dsp/BufferConversion.h"
 #include "dsp/M_OS.h"
 #include "editor/PluginEditor.h"
+#include "platform/Lv2Instance.h"
 #include "processor/GlobalOption.h"
 #include "processor/NumberText.h"
 #include "processor/StateBytes.h"
 #include "processor/ValueTexts.h"
+
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -26,6 +30,29 @@ bool isUsableNumber (const juce::var& value)
         return true;
 
     return value.isDouble() && std::isfinite (static_cast<float> (static_cast<double> (value)));
+}
+
+// The range with the same numbers and conversions, except that a host's nan
+// leaves the parameter at its value: the framework's parameters take
+// whatever normalised value the format wrappers pass on.
+juce::NormalisableRange<float> rangeKeepingValueOnNan (const juce::NormalisableRange<float>& plain,
+                                                       std::shared_ptr<juce::AudioParameterFloat*> parameter)
+{
+    juce::NormalisableRange<float> range (
+        plain.start, plain.end,
+        [plain, parameter] (float, float, float proportion)
+        {
+            if (std::isnan (proportion) && *parameter != nullptr)
+                return (*parameter)->get();
+            return plain.convertFrom0to1 (proportion);
+        },
+        [plain] (float, float, float value) { return plain.convertTo0to1 (value); },
+        [plain] (float, float, float value) { return plain.snapToLegalValue (value); });
+
+    range.interval = plain.interval;
+    range.skew = plain.skew;
+    range.symmetricSkew = plain.symmetricSkew;
+    return range;
 }
 
 // A parameter value counts as on when it is not zero (either sign).
@@ -132,17 +159,25 @@ void PluginProcessor::addToTree (juce::AudioProcessorValueTreeState::ParameterLa
 
     auto attributes = juce::AudioParameterFloatAttributes().withLabel ({});
 
+    // The parse and the range read the parameter's value once it exists.
+    auto created = std::make_shared<juce::AudioParameterFloat*> (nullptr);
+
     if (identifier == pGRMeter)
         attributes = attributes.withCategory (juce::AudioProcessorParameter::compressorLimiterGainReductionMeter)
                          .withAutomatable (false);
     else
         attributes = attributes.withCategory (juce::AudioProcessorParameter::genericParameter)
                          .withStringFromValueFunction (std::move (valueToText))
-                         .withValueFromStringFunction (std::move (textToValue));
+                         .withValueFromStringFunction (
+                             [parse = std::move (textToValue), created, minimum, maximum] (const juce::String& text)
+                             { return ValueTexts::finiteOr (parse (text), (*created)->get(), minimum, maximum); });
 
-    layout.add (std::make_unique<juce::AudioParameterFloat> (
+    auto parameter = std::make_unique<juce::AudioParameterFloat> (
         juce::ParameterID{identifier, 1}, juce::translate (name),
-        juce::NormalisableRange<float> (minimum, maximum, step, skew, symmetricSkew), valueMember.get(), attributes));
+        rangeKeepingValueOnNan (juce::NormalisableRange<float> (minimum, maximum, step, skew, symmetricSkew), created),
+        valueMember.get(), attributes);
+    *created = parameter.get();
+    layout.add (std::move (parameter));
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout PluginProcessor::createParameterLayout()
@@ -221,6 +256,8 @@ void PluginProcessor::prepareToPlay (double sampleRate, int maximumExpectedSampl
 
     engine.parameterChanged (SubProcessor::SubProcessorParams::RatioFeel, 1.0f);
     engine.parameterChanged (SubProcessor::SubProcessorParams::ScHpfFeel, 1.0f);
+
+    prepared.store (true, std::memory_order_release);
 }
 
 void PluginProcessor::prepareDynamicEqBands (const juce::dsp::ProcessSpec& spec)
@@ -292,6 +329,12 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     if (buffer.getNumSamples() < 1)
         return;
 
+    if (!isPrepared())
+    {
+        buffer.clear();
+        return;
+    }
+
     // Tails fading out pass below the smallest normal single-precision number
     // on their way to zero: flushed to zero, the host never receives them.
     const juce::ScopedNoDenormals noDenormals;
@@ -313,7 +356,7 @@ void PluginProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::Mid
 // input the next channel is the sidechain's, which must stay as it is.
 void PluginProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    if (buffer.getNumSamples() < 1)
+    if (buffer.getNumSamples() < 1 || !isPrepared())
         return;
 
     engine.applyPendingChanges();
@@ -332,7 +375,7 @@ void PluginProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, ju
 
 void PluginProcessor::processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
 {
-    if (buffer.getNumSamples() < 1)
+    if (buffer.getNumSamples() < 1 || !isPrepared())
         return;
 
     engine.applyPendingChanges();
@@ -346,6 +389,12 @@ void PluginProcessor::processBlockBypassed (juce::AudioBuffer<double>& buffer, j
 
 void PluginProcessor::processBlockInDouble (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
 {
+    if (!isPrepared())
+    {
+        buffer.clear();
+        return;
+    }
+
     // An oversampling change waiting from another thread takes effect first,
     // so the dry and bypass delays below already carry the new latency.
     engine.applyPendingChanges();
@@ -378,6 +427,7 @@ void PluginProcessor::processBlockInDouble (juce::AudioBuffer<double>& buffer, j
     if (oversampling)
         oversampler.getMixDelay().process (inputCopy);
 
+    engine.setNonRealtime (isNonRealtime());
     engine.process (workBuffer, sidechainBuffer);
     outputGain.process (workBuffer);
 
@@ -472,8 +522,15 @@ bool PluginProcessor::isMidiEffect() const
     return false;
 }
 
+// The framework's LV2 client would write the host's "enabled" port into this
+// parameter on every block, overriding the user's Bypass and telling the host
+// each time. Without one it runs processBlockBypassed while the host's switch
+// is off, and the Bypass parameter stays the user's.
 juce::AudioProcessorParameter* PluginProcessor::getBypassParameter() const
 {
+    if (wrapperType == wrapperType_LV2)
+        return nullptr;
+
     return valueTreeState.getParameter (pBypassBtn);
 }
 
@@ -543,34 +600,46 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 
 void PluginProcessor::keepCurrentValuesOfMissingParameters (juce::ValueTree& state) const
 {
+    // Taken out and put back in order: removing children one by one from
+    // the middle would take time quadratic in their number.
+    juce::Array<juce::ValueTree> children;
+    children.ensureStorageAllocated (state.getNumChildren());
+    for (const auto& child : state)
+        children.add (child);
+    state.removeAllChildren (nullptr);
+
     // The framework connects a parameter to every child whose id is the
     // parameter's identifier, whatever the child's type.
-    const auto identifierOf = [] (const juce::ValueTree& child) { return child[idProperty].toString(); };
+    std::vector<bool> hasChild (static_cast<size_t> (parameterIDs.size()), false);
 
-    for (int index = state.getNumChildren(); --index >= 0;)
+    for (auto& child : children)
     {
-        auto child = state.getChild (index);
+        const auto parameterIndex = parameterIDs.indexOf (child[idProperty].toString());
 
-        if (!parameterIDs.contains (identifierOf (child)) || !child.hasProperty (valueProperty))
-            continue;
+        if (parameterIndex >= 0 && child.hasProperty (valueProperty))
+        {
+            const auto value = child[valueProperty];
 
-        const auto value = child[valueProperty];
+            if (!isUsableNumber (value))
+                continue;
 
-        if (!isUsableNumber (value))
-            state.removeChild (index, nullptr);
-        else if (value.isString()) // the framework's own reader overflows on long exponents
-            child.setProperty (valueProperty, NumberText::leading (value.toString()), nullptr);
+            if (value.isString()) // the framework's own reader overflows on long exponents
+                child.setProperty (valueProperty, NumberText::leading (value.toString()), nullptr);
+        }
+
+        if (parameterIndex >= 0)
+            hasChild[static_cast<size_t> (parameterIndex)] = true;
+
+        state.appendChild (child, nullptr);
     }
 
     // It would give a parameter without any child its default.
-    for (const auto& identifier : parameterIDs)
+    for (int index = 0; index < parameterIDs.size(); ++index)
     {
-        const auto hasChild =
-            std::any_of (state.begin(), state.end(),
-                         [&] (const juce::ValueTree& child) { return identifierOf (child) == identifier; });
-        if (hasChild)
+        if (hasChild[static_cast<size_t> (index)])
             continue;
 
+        const auto& identifier = parameterIDs[index];
         juce::ValueTree child (parameterType);
         child.setProperty (idProperty, identifier, nullptr);
         child.setProperty (valueProperty, valueTreeState.getRawParameterValue (identifier)->load(), nullptr);
@@ -785,5 +854,5 @@ juce::var PluginProcessor::getGlobalOption (const juce::String& key, const juce:
 //==============================================================================
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new PluginProcessor();
+    return Lv2Instance::noteCreated (new PluginProcessor());
 }

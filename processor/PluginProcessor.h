@@ -48,6 +48,8 @@ public:
     bool acceptsMidi() const override;
     bool producesMidi() const override;
     bool isMidiEffect() const override;
+    // The Bypass parameter; none under LV2, whose host bypasses through its own
+    // "enabled" port and processBlockBypassed.
     juce::AudioProcessorParameter* getBypassParameter() const override;
 
     juce::AudioProcessorEditor* createEditor() override;
@@ -76,6 +78,10 @@ public:
     // and then the sidechain's; the main output replaces the main channels and
     // the sidechain channels come back silent. Audio thread.
     void processBlockInDouble (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi);
+
+    // Before the first prepare there is nothing to run a block through: blocks
+    // come back silent, bypassed ones untouched, and nothing is allocated.
+    bool isPrepared() const noexcept { return prepared.load (std::memory_order_acquire); }
 
     // The global option: a settings entry kept in every preset file at the top
     // of the presets folder. Writing sets it in every file whose state holds an
@@ -194,6 +200,8 @@ private:
     void runDynamicEqBands();
     void mixDryAndWet();
     void publishGainReduction();
+
+    std::atomic<bool> prepared{false}; // set by the first prepare
 
     // Preallocated per-block buffers (audio thread): the double copy of a
     // single-precision host block and its way back, the untouched main input

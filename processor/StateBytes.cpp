@@ -1,5 +1,9 @@
 #include "processor/StateBytes.h"
 
+#include <algorithm>
+#include <array>
+#include <string_view>
+
 namespace
 {
 // Accepts exactly the XML shape our writer produces, checked without
@@ -8,8 +12,16 @@ namespace
 // text makes it read past the end), so only text this check passes reaches it.
 class PlainElementTree
 {
+    using Name = std::string_view;
+
 public:
-    explicit PlainElementTree (juce::CharPointer_UTF8 text) : p (text) {}
+    explicit PlainElementTree (juce::CharPointer_UTF8 text) : p (text)
+    {
+        // Counted from the start, so the state saved after a restore, which
+        // may add parameter children and settings entries, uses no more.
+        for (const auto name : {"EXTRA", "MRVN", "PARAM", "id", "value"})
+            knownNames[knownCount++] = name;
+    }
 
     bool check()
     {
@@ -37,7 +49,8 @@ private:
     // The root element and everything inside it.
     bool elements()
     {
-        juce::StringArray open;
+        std::array<Name, StateBytes::maximumDepth> open;
+        size_t depth = 0;
 
         do
         {
@@ -50,7 +63,7 @@ private:
             {
                 ++p;
 
-                if (open.isEmpty() || readName() != open[open.size() - 1])
+                if (depth == 0 || readName() != open[depth - 1])
                     return false;
 
                 skipSpace();
@@ -59,24 +72,26 @@ private:
                     return false;
 
                 ++p;
-                open.remove (open.size() - 1);
+                --depth;
             }
             else
             {
                 const auto name = readName();
                 bool selfClosing = false;
 
-                if (name.isEmpty() || !attributes (selfClosing))
+                if (!remember (name) || !attributes (selfClosing))
                     return false;
 
                 if (!selfClosing)
-                    open.add (name);
+                {
+                    if (depth == open.size())
+                        return false;
 
-                if (open.size() > StateBytes::maximumDepth)
-                    return false;
+                    open[depth++] = name;
+                }
             }
 
-            if (open.isEmpty())
+            if (depth == 0)
                 return true;
 
             skipSpace(); // only white space between elements
@@ -87,9 +102,11 @@ private:
 
     // Names must differ within an element: the tree keeps duplicates that its
     // XML writer merges, so a state with them would not restore to itself.
+    // An element has at most maximumNames of them, so comparing each with the
+    // earlier ones stays linear in the text.
     bool attributes (bool& selfClosing)
     {
-        juce::StringArray names;
+        size_t count = 0;
 
         for (;;)
         {
@@ -109,11 +126,12 @@ private:
             }
 
             const auto name = readName();
+            const auto earlier = elementNames.begin() + static_cast<std::ptrdiff_t> (count);
 
-            if (name.isEmpty() || names.contains (name))
+            if (!remember (name) || std::find (elementNames.begin(), earlier, name) != earlier)
                 return false;
 
-            names.add (name);
+            elementNames[count++] = name;
 
             skipSpace();
 
@@ -126,6 +144,28 @@ private:
             if (!quotedValue())
                 return false;
         }
+    }
+
+    // Adds the name to the sorted names met so far; false when it is empty or
+    // one too many.
+    bool remember (Name name)
+    {
+        if (name.empty())
+            return false;
+
+        const auto end = knownNames.begin() + static_cast<std::ptrdiff_t> (knownCount);
+        const auto at = std::lower_bound (knownNames.begin(), end, name);
+
+        if (at != end && *at == name)
+            return true;
+
+        if (knownCount == knownNames.size())
+            return false;
+
+        std::move_backward (at, end, end + 1);
+        *at = name;
+        ++knownCount;
+        return true;
     }
 
     bool quotedValue()
@@ -218,9 +258,10 @@ private:
         return isNameStart (c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
     }
 
-    juce::String readName()
+    // A view of the name in the text (ASCII, so one byte per character).
+    Name readName()
     {
-        const auto start = p;
+        const auto* start = p.getAddress();
 
         if (!isNameStart (*p))
             return {};
@@ -228,12 +269,15 @@ private:
         while (isNameCharacter (*p))
             ++p;
 
-        return juce::String (start, p);
+        return Name (start, static_cast<size_t> (p.getAddress() - start));
     }
 
     void skipSpace() { p.incrementToEndOfWhitespace(); }
 
     juce::CharPointer_UTF8 p;
+    std::array<Name, StateBytes::maximumNames> knownNames;
+    size_t knownCount = 0;
+    std::array<Name, StateBytes::maximumNames> elementNames; // of the element being read
 };
 } // namespace
 

@@ -13,6 +13,14 @@ inline constexpr juce::uint32 magicNumber = 0x21324356;
 // Deepest element nesting a state may have; ours has two levels.
 inline constexpr int maximumDepth = 16;
 
+// Most different element and attribute names a state may use, our own five
+// (MRVN, PARAM, EXTRA, id, value) counted whether used or not. The framework
+// pools every such name in one sorted array for the whole process, where each
+// new one costs time in proportion to all before it, and its XML writer takes
+// time quadratic in an element's attributes: thousands of names would stall
+// the restore and every later save.
+inline constexpr int maximumNames = 64;
+
 void write (const juce::XmlElement& xml, juce::MemoryBlock& destination);
 
 // The live state tree (its parameter values flushed first) as state bytes.
@@ -21,8 +29,9 @@ void write (juce::AudioProcessorValueTreeState& state, juce::MemoryBlock& destin
 // The XML element the bytes hold, or nullptr for anything else: too short, a
 // wrong magic number, a length that is not positive, text that is not UTF-8,
 // or text that is not a plain element tree as our writer makes it (attributes
-// only; no text content, comments, CDATA, document type or custom entities;
-// at most maximumDepth levels). The text is taken up to the stated length or
+// only, each name once in an element; no text content, comments, CDATA,
+// document type or custom entities; at most maximumDepth levels and
+// maximumNames different names). Takes time linear in the text. The text is taken up to the stated length or
 // the end of the bytes, whichever comes first. Never reads outside the bytes.
 std::unique_ptr<juce::XmlElement> read (const void* data, int sizeInBytes);
 } // namespace StateBytes

@@ -69,6 +69,9 @@ float sidechainHighPassStep (const juce::String& text)
     const auto wanted = static_cast<float> (NumberText::leading (text));
     const auto& labels = Globals::sideChainHpfLabelPointsArray;
 
+    if (!std::isfinite (wanted))
+        return wanted; // no nearest label: finiteOr decides
+
     int nearest = 0;
     for (int step = 1; step < labels.size(); ++step)
     {
@@ -78,5 +81,16 @@ float sidechainHighPassStep (const juce::String& text)
     }
 
     return static_cast<float> (nearest);
+}
+
+float finiteOr (float parsed, float current, float minimum, float maximum)
+{
+    if (std::isnan (parsed))
+        return current;
+
+    if (std::isinf (parsed))
+        return parsed > 0.0f ? maximum : minimum;
+
+    return parsed;
 }
 } // namespace ValueTexts

@@ -26,6 +26,11 @@ juce::String onOff (float value, int maximumLength);
 // The text's leading number ("4:1" gives 4, "-3.00 dB" gives -3, no number gives 0).
 float leadingNumber (const juce::String& text);
 // The step whose frequency is nearest to the text's leading number; on a tie
-// the lower step.
+// the lower step. A number that is not finite comes back as it is.
 float sidechainHighPassStep (const juce::String& text);
+
+// A parsed value a parameter can take: "nan" leaves the parameter at its
+// current value and an infinity goes to the nearer limit, since the
+// framework's parse has no answer for "no change".
+float finiteOr (float parsed, float current, float minimum, float maximum);
 } // namespace ValueTexts

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test, then fuzzes the state restore under
-# the address sanitizer and runs the DSP and processor tests under the thread
-# sanitizer. Installs what it needs first. The host-level tests load the
-# built VST3 and LV2 plug-ins as a host would; the editor test brings up a
-# virtual display of its own when there is none.
+# Builds everything and runs every test, then fuzzes the state restore and
+# runs the host-level tests under the address sanitizer, and runs the DSP and
+# processor tests under the thread sanitizer. Installs what it needs first.
+# The host-level tests load the built VST3 and LV2 plug-ins as a host would;
+# the editor tests bring up a virtual display of their own when there is none.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,9 +22,15 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 # run time; a failure prints the seed that reproduces it (MORVANE_FUZZ_SEED).
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORVANE_SANITIZER=address \
     -DMORVANE_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build build-asan -j "$jobs" --target morvane_state_fuzz
+cmake --build build-asan -j "$jobs" --target morvane_state_fuzz morvane_host_tests
 UBSAN_OPTIONS=print_stacktrace=1 MORVANE_FUZZ_SECONDS="${MORVANE_FUZZ_SECONDS:-60}" \
     ctest --test-dir build-asan -L fuzz --output-on-failure
+
+# The plug-ins built with the same sanitizers and loaded as hosts load them,
+# through the whole life of a session twice over (tests/host). Leaks of the
+# framework's own LV2 hosting are suppressed.
+UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan-host.supp" \
+    ctest --test-dir build-asan -L host --output-on-failure -j "$jobs"
 
 # Thread checks: the compressor engine and the processor take parameter,
 # oversampling and state changes and meter reads on other threads while

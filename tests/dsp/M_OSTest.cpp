@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "dsp/M_OS.h"
 #include "support/AllocationCounter.h"
@@ -244,7 +245,10 @@ std::unique_ptr<M_OS> makeOversampler (int type, int blockLength)
     return os;
 }
 
-double signalAt (int c, int i) { return std::sin (0.3 * i + c); }
+double signalAt (int c, int i)
+{
+    return std::sin (0.3 * i + c);
+}
 
 // Runs the same stream in the given block lengths and returns main and dry
 // outputs joined.
@@ -335,6 +339,67 @@ TEST_P (M_OSReprepare, ALongerBlockClearsEveryState)
 }
 
 INSTANTIATE_TEST_SUITE_P (Types, M_OSReprepare, ::testing::Values (0, 1, 2));
+
+class M_OSNonFinite : public ::testing::TestWithParam<int>
+{
+};
+
+// A sample that is not a number, and an infinite one, anywhere in a block: the
+// next blocks come out finite. When it is last in its block, and so still in
+// every filter, the next block comes out as from an oversampler that never saw
+// it.
+TEST_P (M_OSNonFinite, LeavesNoFilterBeyondItsBlock)
+{
+    constexpr int length = 128;
+    const auto signal = [] (int start)
+    { return testsignals::make (2, length, [start] (int c, int i) { return signalAt (c, start + i); }); };
+
+    for (const int position : {length - 1, 100, 80, 60, 40, 0})
+    {
+        auto os = makeOversampler (GetParam(), length);
+        auto fresh = makeOversampler (GetParam(), length);
+
+        auto main = signal (0);
+        main.setSample (0, position, std::numeric_limits<double>::quiet_NaN());
+        main.setSample (1, position, std::numeric_limits<double>::infinity());
+        auto detector = main;
+        os->processMainUp (main);
+        os->processDetectorUp (detector);
+        os->processMainDown (main);
+
+        for (int b = 1; b < 4; ++b)
+        {
+            auto next = signal (length * b), expected = next;
+            auto nextDetector = next, expectedDetector = next;
+            const auto detectorUp = os->processDetectorUp (nextDetector);
+            const auto expectedUp = fresh->processDetectorUp (expectedDetector);
+            os->processMainUp (next);
+            fresh->processMainUp (expected);
+            os->processMainDown (next);
+            fresh->processMainDown (expected);
+            const bool asFresh = position == length - 1;
+
+            for (int c = 0; c < 2; ++c)
+            {
+                for (int i = 0; i < length; ++i)
+                {
+                    const double x = next.getSample (c, i);
+                    ASSERT_TRUE (std::isfinite (x)) << position << ", block " << b << ", " << c << " " << i;
+                    ASSERT_TRUE (!asFresh || x == expected.getSample (c, i)) << "block " << b << ", " << c << " " << i;
+                }
+                for (int i = 0; i < (int)detectorUp.getNumSamples(); ++i)
+                {
+                    const double x = detectorUp.getSample (c, i);
+                    ASSERT_TRUE (std::isfinite (x)) << position << ", block " << b << ", " << c << " " << i;
+                    ASSERT_TRUE (!asFresh || x == expectedUp.getSample (c, i))
+                        << "block " << b << ", " << c << " " << i;
+                }
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Types, M_OSNonFinite, ::testing::Values (0, 1, 2));
 
 TEST (M_OS, AllocatesOnlyForABlockLongerThanAnyBefore)
 {

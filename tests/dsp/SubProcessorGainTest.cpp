@@ -238,9 +238,7 @@ TEST_P (GainReductionValues, StartAtMinus50JumpUpAndFallLinearly)
 INSTANTIATE_TEST_SUITE_P (Rates, GainReductionValues,
                           ::testing::Values (Fall { 48000.0, false, 1, 0.5, 0.4 }, Fall { 44100.0, false, 1, 0.5, 0.4 },
                                              Fall { 48000.0, true, 1, 0.5, 0.4 }, Fall { 44100.0, true, 2, 0.5, 0.4 },
-                                             // Type 0 runs twice the samples through ramps set
-                                             // for the base rate: it falls twice as fast.
-                                             Fall { 48000.0, true, 0, 0.25, 0.2 }));
+                                             Fall { 48000.0, true, 0, 0.5, 0.4 }));
 
 //==============================================================================
 TEST (SubProcessorChannels, MonoEngineHasNoRightValueAndNoSecondTiming)
@@ -512,6 +510,46 @@ TEST (RatioDrift, RatioReachesTheCompressorOnlyAtTheNextDrift)
     EXPECT_LT (ratio(), feel (3) * 1.001);
     clockNow() = 5080;
     engine->process (block, detector);
+    EXPECT_GE (ratio(), feel (6));
+}
+
+// A host's offline render runs far faster than real time: the wall clock
+// stands still here while the audio runs on.
+TEST (RatioDrift, OfflineTheRatioFollowsTheAudioNotTheWallClock)
+{
+    auto engine = makeEngine ({});
+    auto block = testsignals::constant (2, 64, 0.0);
+    auto detector = block;
+    const auto ratio = [&] { return (double) engine->getCompressor().getRatio(); };
+    const auto feel = [] (int step) { return (double) Globals::ratioFeelPointsArray[step]; };
+
+    // The first offline block draws at once.
+    engine->setNonRealtime (true);
+    engine->process (block, detector);
+    EXPECT_GE (ratio(), feel (0));
+    EXPECT_LT (ratio(), feel (0) * 1.001);
+
+    // 39 ms of audio are 1872 samples: the block that begins at sample 1856
+    // (38.7 ms) keeps the old ratio, the one at 1920 (40 ms) has the new.
+    sendRatioStep (*engine, 3);
+    for (int b = 1; b < 30; ++b)
+    {
+        engine->process (block, detector);
+        ASSERT_LT (ratio(), feel (0) * 1.001) << b;
+    }
+    engine->process (block, detector);
+    EXPECT_GE (ratio(), feel (3));
+    EXPECT_LT (ratio(), feel (3) * 1.001);
+
+    // In real time the wall clock rules again: long past, so it draws at once,
+    // and then not before the clock moves.
+    engine->setNonRealtime (false);
+    sendRatioStep (*engine, 6);
+    engine->process (block, detector);
+    EXPECT_GE (ratio(), feel (6));
+    sendRatioStep (*engine, 1);
+    for (int b = 0; b < 100; ++b)
+        engine->process (block, detector);
     EXPECT_GE (ratio(), feel (6));
 }
 

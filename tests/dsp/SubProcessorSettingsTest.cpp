@@ -289,9 +289,9 @@ INSTANTIATE_TEST_SUITE_P (
     Cases, OversamplingPreparation,
     ::testing::Values (Preparation { 44100.0, false, 1, 44100.0, 512, 0, 0 },
                        Preparation { 48000.0, false, 2, 48000.0, 512, 0, 0 },
-                       // Type 0 oversamples inside the engine without preparing it anew.
-                       Preparation { 48000.0, true, 0, 48000.0, 512, 0, 20 },
-                       Preparation { 96000.0, true, 0, 96000.0, 512, 0, 20 },
+                       // Type 0 runs no framework oversampler (power 0) but doubles the rate.
+                       Preparation { 48000.0, true, 0, 96000.0, 1024, 0, 20 },
+                       Preparation { 96000.0, true, 0, 192000.0, 1024, 0, 20 },
                        Preparation { 48000.0, true, 1, 96000.0, 1024, 1, 49 },
                        Preparation { 192000.0, true, 1, 384000.0, 1024, 1, 49 },
                        Preparation { 44100.0, true, 2, 352800.0, 4096, 3, 64 },

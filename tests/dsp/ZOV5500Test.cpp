@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <thread>
 
 #include "dsp/SubProcessor.h"
@@ -185,6 +186,40 @@ TEST (ColourStage, SnapToZeroFlushesTinyStates)
 
     EXPECT_EQ (stage.processSample (0, 0.0), 0.0);
     EXPECT_EQ (stage.processSample (1, 0.0), 0.0);
+}
+
+// The engine snaps once per block: a stage that took an infinity (or a NaN)
+// on one channel starts that channel's next block from silence, as a fresh
+// stage would; the other channel goes on untouched.
+TEST (ColourStage, ANonFiniteSampleLeavesAChannelAtTheEndOfItsBlock)
+{
+    for (const auto& setup : {txtr, txhp})
+    {
+        SCOPED_TRACE (setup.name);
+        Stage stage (setup.name), fresh (setup.name), clean (setup.name);
+        for (auto* s : {&stage, &fresh, &clean})
+        {
+            threadRandom().setSeed (3); // the same drift level for all three
+            setUp (*s, setup, stereo48k);
+        }
+        const auto input = [] (int i) { return std::sin (0.05 * i) + 0.3 * std::sin (0.0021 * i); };
+
+        for (int i = 0; i < 256; ++i)
+        {
+            const double x = i == 100 ? std::numeric_limits<double>::infinity() : input (i);
+            stage.processSample (0, x);
+            stage.processSample (1, input (i));
+            clean.processSample (1, input (i));
+        }
+        stage.snapToZero();
+        clean.snapToZero();
+
+        for (int i = 256; i < 512; ++i)
+        {
+            ASSERT_EQ (stage.processSample (0, input (i)), fresh.processSample (0, input (i))) << i;
+            ASSERT_EQ (stage.processSample (1, input (i)), clean.processSample (1, input (i))) << i;
+        }
+    }
 }
 
 TEST (ColourStage, UnknownChannelsPassUntouched)

@@ -1,5 +1,7 @@
 #include "support/ProcessorTesting.h"
 
+#include "processor/StateBytes.h"
+
 #include <chrono>
 #include <string>
 #include <vector>
@@ -117,7 +119,7 @@ private:
 
     void mutate (std::string& text)
     {
-        switch (random.nextInt (8))
+        switch (random.nextInt (9))
         {
         case 0: // flip a bit
             if (!text.empty())
@@ -160,6 +162,15 @@ private:
             const auto& other = corpus[static_cast<size_t> (random.nextInt (static_cast<int> (corpus.size())))];
             text = text.substr (0, position (text)) +
                    other.substr (static_cast<size_t> (random.nextInt (static_cast<int> (other.size()) + 1)));
+            break;
+        }
+        case 7: // many different attribute names, around the most a state may use
+        {
+            std::string names;
+            for (int count = random.nextInt (80), i = 0; i < count; ++i)
+                names += " n" + std::to_string (random.nextInt (1000)) + "=\"1\"";
+            const auto at = text.find ("/>", position (text) / 2);
+            text.insert (at != std::string::npos ? at : position (text), names);
             break;
         }
         default: // change the letter case of the root or a tag
@@ -293,6 +304,9 @@ TEST (StateFuzz, AnyBytesLeaveAUsableStateOrNoChange)
         if (after != before)
         {
             ASSERT_TRUE (processor.valueTreeState.state.getType().toString().equalsIgnoreCase ("MRVN"));
+            ASSERT_NE (StateBytes::read (after.getData(), static_cast<int> (after.getSize())), nullptr)
+                << "the saved state is refused:\n"
+                << textOf (after) << "\ninput: " << mutator.lastMutatedText();
             restore (processor, after);
             ASSERT_EQ (stateOf (processor), after)
                 << "restoring the saved state changed it:\n"

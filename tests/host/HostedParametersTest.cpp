@@ -1,5 +1,6 @@
 #include "host/HostedPlugin.h"
 
+#include <limits>
 #include <set>
 #include <stdexcept>
 
@@ -106,17 +107,29 @@ TEST_P (HostedParameters, ValuesTypedIntoTheHostReachThePlugin)
     }
 }
 
-TEST_P (HostedParameters, TheHostsBypassSwitchesThePluginsBypass)
+// A host may hand over nan as a parameter's value (an LV2 host also when the
+// user types "nan"): the parameter stays where it was.
+TEST_P (HostedParameters, ANanFromTheHostLeavesTheValue)
 {
-    auto* bypass = plugin->getBypassParameter();
-    ASSERT_NE (bypass, nullptr);
+    const Setting settings[] = {
+        {"kt_morvane_in_sldr", "-3.5", -3.5f},
+        {"kt_morvane_mix_sldr", "40", 40.0f},
+        {"kt_morvane_attack_sldr", "-37.5", -37.5f},
+        {"kt_morvane_ratio_sldr", "3", 3.0f},
+        {"kt_morvane_sc_btn", "1", 1.0f},
+    };
 
-    for (const auto on : {true, false})
-    {
-        bypass->setValueNotifyingHost (on ? 1.0f : 0.0f);
-        deliverChanges (*plugin);
-        EXPECT_EQ (storedParameterValues (GetParam(), hostStateOf (*plugin))["kt_morvane_bypass_btn"], on ? 1.0 : 0.0);
-    }
+    for (const auto& s : settings)
+        enter (*plugin, GetParam(), s);
+    deliverChanges (*plugin);
+
+    for (const auto& s : settings)
+        parameter (s.identifier).setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+    deliverChanges (*plugin);
+
+    auto stored = storedParameterValues (GetParam(), hostStateOf (*plugin));
+    for (const auto& s : settings)
+        EXPECT_NEAR (stored[s.identifier], s.realValue, 1.0e-4) << s.identifier;
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedParameters, bothFormats, FormatName{});
@@ -164,6 +177,66 @@ TEST_P (HostedVst3Parameters, TypedTextsReadBackAsThePluginShowsThem)
         auto& p = parameter (identifier);
         setFromText (p, typed);
         EXPECT_EQ (p.getCurrentValueAsText(), shown) << identifier << " typed " << typed;
+    }
+}
+
+// "nan" typed into a host leaves the parameter where it was; an infinity
+// takes it to the nearer limit. Nothing that is no finite number reaches the
+// plug-in's values or its state.
+TEST_P (HostedVst3Parameters, TextsThatAreNoFiniteNumberLeaveTheValueOrGoToTheLimit)
+{
+    struct Row
+    {
+        const char* identifier;
+        const char* typedFirst;
+        double value, minimum, maximum;
+    };
+    const Row rows[] = {
+        {"kt_morvane_in_sldr", "-3.5", -3.5, -24, 24},
+        {"kt_morvane_out_sldr", "6", 6, -24, 24},
+        {"kt_morvane_mix_sldr", "40", 40, 0, 100},
+        {"kt_morvane_attack_sldr", "-37.5", -37.5, -100, 100},
+        {"kt_morvane_release_sldr", "64.2", 64.2, -100, 100},
+        {"kt_morvane_ratio_sldr", "3", 3, 0, 6},
+        {"kt_morvane_ostype_sldr", "1", 1, 0, 2},
+        {"kt_morvane_phaseflip_btn", "1", 1, 0, 1},
+        {"kt_morvane_os_btn", "1", 1, 0, 1},
+        {"kt_morvane_sc_btn", "1", 1, 0, 1},
+        {"kt_morvane_sub_btn", "1", 1, 0, 1},
+        {"kt_morvane_hammer_btn", "1", 1, 0, 1},
+        {"kt_morvane_infodump_btn", "1", 1, 0, 1},
+        {"kt_morvane_schpf_freq_sldr", "70", 5, 0, 9},
+    };
+    enum class Expected
+    {
+        unchanged,
+        minimum,
+        maximum
+    };
+    const std::pair<const char*, Expected> texts[] = {
+        {"nan", Expected::unchanged},    {"NaN dB", Expected::unchanged}, {"-nan", Expected::unchanged},
+        {"inf", Expected::maximum},      {"-inf", Expected::minimum},     {"1e39", Expected::maximum},
+        {"-1e39 %D", Expected::minimum},
+    };
+
+    for (const auto& [text, expected] : texts)
+    {
+        for (const auto& row : rows)
+            setFromText (parameter (row.identifier), row.typedFirst);
+        deliverChanges (*plugin);
+
+        for (const auto& row : rows)
+            setFromText (parameter (row.identifier), text);
+        deliverChanges (*plugin);
+
+        auto stored = storedParameterValues (GetParam(), hostStateOf (*plugin));
+        for (const auto& row : rows)
+        {
+            const auto wanted = expected == Expected::unchanged ? row.value
+                                : expected == Expected::minimum ? row.minimum
+                                                                : row.maximum;
+            EXPECT_NEAR (stored[row.identifier], wanted, 1.0e-4) << row.identifier << " typed " << text;
+        }
     }
 }
 

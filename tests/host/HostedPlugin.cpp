@@ -59,11 +59,12 @@ juce::MemoryBlock decodeBase64 (const juce::String& text)
     bytes.fromBase64Encoding (text);
     return bytes;
 }
+} // namespace
 
 // VST3: the framework's host keeps the component's state, base64 encoded,
 // in an XML element; LV2: the framework's client keeps the plug-in's bytes,
 // base64 encoded, in one string property of the saved state.
-juce::MemoryBlock pluginBytesIn (Format format, const juce::MemoryBlock& hostState)
+juce::MemoryBlock pluginStateIn (Format format, const juce::MemoryBlock& hostState)
 {
     if (format == Format::vst3)
     {
@@ -77,7 +78,6 @@ juce::MemoryBlock pluginBytesIn (Format format, const juce::MemoryBlock& hostSta
     const auto property = text.fromFirstOccurrenceOf ("StateString> \"", false, false);
     return decodeBase64 (property.upToFirstOccurrenceOf ("\"", false, false));
 }
-} // namespace
 
 std::string nameOf (Format format)
 {
@@ -159,7 +159,7 @@ juce::MemoryBlock hostStateOf (juce::AudioPluginInstance& plugin)
 
 std::map<juce::String, double> storedParameterValues (Format format, const juce::MemoryBlock& hostState)
 {
-    const auto bytes = pluginBytesIn (format, hostState);
+    const auto bytes = pluginStateIn (format, hostState);
     const auto xml = juce::AudioProcessor::getXmlFromBinary (bytes.getData(), static_cast<int> (bytes.getSize()));
 
     std::map<juce::String, double> values;

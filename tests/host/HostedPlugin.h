@@ -68,6 +68,10 @@ void deliverChanges (juce::AudioPluginInstance& plugin);
 // The host's saved state of an instance.
 juce::MemoryBlock hostStateOf (juce::AudioPluginInstance& plugin);
 
+// The plug-in's own state bytes inside a host's saved state; empty when they
+// cannot be found.
+juce::MemoryBlock pluginStateIn (Format format, const juce::MemoryBlock& hostState);
+
 // Parameter identifier -> value as the plug-in itself stores it, read from the
 // plug-in's own bytes inside a host's saved state. Empty when they cannot be
 // found.

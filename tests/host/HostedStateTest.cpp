@@ -53,5 +53,39 @@ TEST_P (HostedState, RestoresIntoAFreshInstanceWhichSavesTheSameBytes)
     }
 }
 
+// Every new instance loads the user's Default preset; the host shows its
+// values from the start, not the defaults the plug-in declares.
+TEST_P (HostedState, AFreshInstanceShowsTheValuesOfTheUsersDefaultPreset)
+{
+    const Setting settings[] = {
+        {"kt_morvane_ratio_sldr", "5", 5.0f},
+        {"kt_morvane_in_sldr", "3 dB", 3.0f},
+        {"kt_morvane_mix_sldr", "40", 40.0f},
+        {"kt_morvane_hammer_btn", "1", 1.0f},
+    };
+
+    auto shaped = loadPrepared();
+    ASSERT_NE (shaped, nullptr);
+    for (const auto& setting : settings)
+        enter (*shaped, GetParam(), setting);
+    deliverChanges (*shaped);
+
+    const auto defaultPreset = juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {}))
+                                   .getChildFile ("Kestrune/Morvane/Presets/Default.MorvanePreset");
+    const auto bytes = pluginStateIn (GetParam(), hostStateOf (*shaped));
+    ASSERT_FALSE (bytes.isEmpty());
+    ASSERT_TRUE (defaultPreset.getParentDirectory().createDirectory());
+    ASSERT_TRUE (defaultPreset.replaceWithData (bytes.getData(), bytes.getSize()));
+
+    auto fresh = loadPrepared();
+    ASSERT_NE (fresh, nullptr);
+    deliverChanges (*fresh);
+
+    for (const auto& setting : settings)
+        EXPECT_FLOAT_EQ (findParameter (*fresh, GetParam(), setting.identifier)->getValue(),
+                         findParameter (*shaped, GetParam(), setting.identifier)->getValue())
+            << setting.identifier;
+}
+
 INSTANTIATE_TEST_SUITE_P (Formats, HostedState, bothFormats, FormatName{});
 } // namespace

@@ -1,3 +1,4 @@
+#include "controls/Fonts.h"
 #include "presets/SaveAsInlinePanel.h"
 #include "presets/WarningInlinePanel.h"
 
@@ -225,4 +226,91 @@ TEST (NameBoxDrawing, FillsDarkInsideALightFrame)
     EXPECT_EQ (image.getPixelAt (0, 50), juce::Colours::lightgrey);
     EXPECT_NEAR (image.getPixelAt (10, 90).getRed(), 0x55 * 76 / 255, 1);
 }
+//==============================================================================
+// The confirm and cancel pills drawn as the editor draws them (in its own
+// typeface), in boxes of the sizes the browser gives them in an editor from
+// its smallest size up.
+struct DarkPixels
+{
+    std::vector<bool> mask;
+    int count = 0;
+};
+
+// The dark pixels inside a pill, its one-pixel outline left out.
+DarkPixels darkPixelsOf (juce::Component& pill)
+{
+    const auto image = draw (pill);
+    DarkPixels dark;
+    for (int y = 1; y < image.getHeight() - 1; ++y)
+        for (int x = 1; x < image.getWidth() - 1; ++x)
+        {
+            const auto c = image.getPixelAt (x, y);
+            const bool isDark = c.getAlpha() > 200 && c.getBrightness() < 0.4f;
+            dark.mask.push_back (isDark);
+            dark.count += isDark ? 1 : 0;
+        }
+    return dark;
+}
+
+int differingPixels (const DarkPixels& a, const DarkPixels& b)
+{
+    int differing = 0;
+    for (size_t i = 0; i < a.mask.size() && i < b.mask.size(); ++i)
+        differing += a.mask[i] != b.mask[i] ? 1 : 0;
+    return differing;
+}
+
+class EditorTypeface
+{
+public:
+    EditorTypeface()
+    {
+        juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface (Fonts::editorTypeface());
+    }
+    ~EditorTypeface() { juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface (nullptr); }
+};
+
+class ConfirmAndCancelMarks : public testing::TestWithParam<float>
+{
+protected:
+    // The inline boxes' size in the browser of an editor at this scale.
+    juce::Rectangle<int> boxBounds() const
+    {
+        const auto panelWidth = 282.15f * GetParam();
+        const auto panelHeight = 276.0f * GetParam();
+        return {0, 0, static_cast<int> (0.8f * panelWidth), static_cast<int> (0.4f * panelHeight)};
+    }
+
+    static void expectDistinctMarks (juce::Component& confirm, juce::Component& cancel)
+    {
+        ASSERT_EQ (confirm.getBounds().getWidth(), cancel.getBounds().getWidth());
+        const auto confirmMark = darkPixelsOf (confirm);
+        const auto cancelMark = darkPixelsOf (cancel);
+        const auto area = static_cast<int> (confirmMark.mask.size());
+
+        // Each pill shows a mark of some substance, and the two marks differ
+        // in a good part of what they cover.
+        EXPECT_GT (confirmMark.count, area / 40);
+        EXPECT_GT (cancelMark.count, area / 40);
+        EXPECT_GT (differingPixels (confirmMark, cancelMark), (confirmMark.count + cancelMark.count) / 3);
+    }
+
+    EditorTypeface typeface;
+};
+
+TEST_P (ConfirmAndCancelMarks, AreDistinctInTheWarningBox)
+{
+    WarningInlinePanel box;
+    box.setBounds (boxBounds());
+    expectDistinctMarks (box.okButton, box.cancelButton);
+}
+
+TEST_P (ConfirmAndCancelMarks, AreDistinctInTheNameBox)
+{
+    SaveAsInlinePanel box;
+    box.setBounds (boxBounds());
+    expectDistinctMarks (box.okButton, box.cancelButton);
+}
+
+INSTANTIATE_TEST_SUITE_P (EditorScales, ConfirmAndCancelMarks, testing::Values (1.0f, 1.37f, 2.0f, 3.0f, 5.0f));
 } // namespace

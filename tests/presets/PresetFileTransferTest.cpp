@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "presets/PresetFileTransfer.h"
+#include "processor/PMUtils.h"
 
 #include <sys/stat.h>
 
@@ -168,4 +169,36 @@ TEST_F (PresetFileTransferTest, AcrossVolumesFilesMoveByCopyFoldersDoNotMove)
     EXPECT_FALSE (PresetFileTransfer::moveFolder (folder, other.getChildFile ("F")));
     EXPECT_EQ (entries (folder), juce::StringArray ("a"));
     EXPECT_EQ (entries (other), juce::StringArray ("p"));
+}
+
+// Any name that fits the file system can be saved, saved over, copied and
+// moved: what is being written goes under a short name of its own, never
+// under a longer form of the destination's name.
+TEST_F (PresetFileTransferTest, NamesUpToTheFileNameLimitAreSavedCopiedAndMoved)
+{
+    juce::String letters; // two bytes each in UTF-8
+    for (int i = 0; i < 118; ++i)
+        letters += juce::String::fromUTF8 ("\xc3\xa9");
+    const auto presetName = letters + ".MorvanePreset";               // 250 bytes
+    const auto folderName = letters + letters.substring (0, 9) + "x"; // 255 bytes
+    ASSERT_EQ (presetName.getNumBytesAsUTF8(), 250u);
+    ASSERT_EQ (folderName.getNumBytesAsUTF8(), 255u);
+
+    const auto preset = src.getChildFile (presetName);
+    ASSERT_TRUE (PMUtils::writeWholeFile (preset, juce::MemoryBlock ("first", 5))) << "a new preset";
+    ASSERT_TRUE (PMUtils::writeWholeFile (preset, juce::MemoryBlock ("second", 6))) << "saved over";
+
+    EXPECT_TRUE (PresetFileTransfer::copyFile (preset, dst.getChildFile (presetName)));
+    EXPECT_TRUE (PresetFileTransfer::moveFile (dst.getChildFile (presetName), dst.getChildFile ("moved")));
+    EXPECT_EQ (dst.getChildFile ("moved").loadFileAsString(), "second");
+
+    const auto folder = src.getChildFile (folderName);
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (PresetFileTransfer::moveFile (preset, folder.getChildFile (presetName)));
+    EXPECT_TRUE (PresetFileTransfer::copyFolder (folder, dst.getChildFile (folderName)));
+    EXPECT_EQ (dst.getChildFile (folderName).getChildFile (presetName).loadFileAsString(), "second");
+    EXPECT_TRUE (PresetFileTransfer::moveFolder (dst.getChildFile (folderName), base.getChildFile (folderName)));
+
+    EXPECT_EQ (entries (dst), juce::StringArray ("moved")) << "no partial left behind";
+    EXPECT_EQ (entries (src), juce::StringArray (folderName, folderName + "/" + presetName));
 }

@@ -61,7 +61,8 @@ TEST (PresetListFavorites, ClearingRemovesEveryEntryEqualIgnoringCase)
     SettingsFixture fixture;
     const auto kept = fixture.scratch.add ("kept");
     const auto path = fixture.scratch.folder.getChildFile ("Gone").getFullPathName();
-    fixture.model.favoritePaths = {path, kept.getFullPathName(), path.toUpperCase(), path.toLowerCase()};
+    const juce::StringArray stored{path, kept.getFullPathName(), path.toUpperCase(), path.toLowerCase()};
+    fixture.settings.setValue ("favoritePresets", stored.joinIntoString ("\n"));
 
     fixture.model.clearFavorite (juce::File (path));
 

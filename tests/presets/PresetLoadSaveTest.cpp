@@ -373,6 +373,31 @@ TEST_F (PresetPanelTest, SaveAsRefusalsKeepTheBoxOpen)
     EXPECT_EQ (presets().findChildFiles (juce::File::findFiles, false, "*").size(), 1);
 }
 
+// A name as long as a file name may be saves and saves over like any other.
+TEST_F (PresetPanelTest, ANameAtTheFileNameLimitSavesAndSavesOver)
+{
+    juce::String name; // 236 bytes, 250 with the extension
+    for (int i = 0; i < 118; ++i)
+        name += juce::String::fromUTF8 ("\xc3\xa9");
+    listFolder (presets());
+    openBrowser();
+    click (panel->saveAsButton);
+    testing_support::setRealValue (*processor, pAttackSldr, 12.0f);
+
+    panel->saveAsPanel.onSave (name);
+    const auto written = presetIn (presets(), name);
+    ASSERT_TRUE (written.existsAsFile());
+    EXPECT_EQ (panel->currentPresetFile, written);
+
+    testing_support::setRealValue (*processor, pAttackSldr, 34.0f);
+    EXPECT_TRUE (panel->keyPressed (juce::KeyPress ('S', juce::ModifierKeys::commandModifier, 0)));
+
+    EXPECT_TRUE (alerts.empty());
+    testing_support::setRealValue (*processor, pAttackSldr, 0.0f);
+    panel->loadPresetIntoProcessor (written);
+    EXPECT_NEAR (attackNow(), 34.0f, 0.01f);
+}
+
 TEST_F (PresetPanelTest, SavingWhileFavouritesAreListedUsesTheLastRealFolder)
 {
     const auto drums = presets().getChildFile ("Drums");

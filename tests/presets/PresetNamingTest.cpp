@@ -6,9 +6,11 @@
 
 namespace
 {
+// Joined as text: the framework's child look-up takes a name beginning with
+// "~" as a path from the home folder.
 juce::File presetIn (const juce::File& folder, const juce::String& name)
 {
-    return folder.getChildFile (name + Globals::PresetExtention);
+    return juce::File (folder.getFullPathName() + "/" + name + Globals::PresetExtention);
 }
 
 struct LegalNameCase
@@ -64,6 +66,10 @@ TEST (StoredPresetNames, NamesLeadToTheirFileAndNeverOutOfThePresetsFolder)
         {"../../outside", presetIn (presets, "outside")},
         {"/etc/passwd", presetIn (presets, "passwd")},
         {"Drums/../../x", presetIn (presets, "x")},
+        {"~Pad", presetIn (presets, "~Pad")},
+        {"~", presetIn (presets, "~")},
+        {"~/Pad", presetIn (juce::File (presets.getFullPathName() + "/~"), "Pad")},
+        {"Drums/~Kick", presetIn (presets.getChildFile ("Drums"), "~Kick")},
     };
 
     for (const auto& [stored, expected] : cases)
@@ -79,6 +85,48 @@ TEST (StoredPresetNames, RoundTripThroughTheStoredName)
     EXPECT_EQ (PresetNaming::fileForStoredName (PresetNaming::storedNameFor (kick, presets), presets), kick);
 }
 
+TEST (ChildNames, OnlyOnePathComponentNamesAChildOfTheFolder)
+{
+    const testing_support::TemporaryFolder root;
+    const auto& folder = root.get();
+    const auto inside = [&] (const char* name) { return juce::File (folder.getFullPathName() + "/" + name); };
+
+    const std::pair<const char*, juce::File> cases[] = {
+        {"Pad", inside ("Pad")},
+        {"~", inside ("~")},
+        {"~Pad", inside ("~Pad")},
+        {"Pad ", inside ("Pad ")},
+        {"...", inside ("...")},
+        {"~/x", {}},
+        {"a/b", {}},
+        {"..", {}},
+        {".", {}},
+        {"", {}},
+        {"/etc", {}},
+    };
+
+    for (const auto& [name, expected] : cases)
+        EXPECT_EQ (PresetNaming::childOf (folder, name), expected) << name;
+    EXPECT_EQ (PresetNaming::childOf ({}, "Pad"), juce::File());
+}
+
+TEST (ChildNames, ANameIsTakenByAnyOtherItemOfThatNameInAnyLetterCase)
+{
+    const testing_support::TemporaryFolder root;
+    const auto& folder = root.get();
+    const auto bass = presetIn (folder, "Bass");
+    bass.replaceWithText ("x");
+    folder.getChildFile ("Drums").createDirectory();
+
+    EXPECT_EQ (PresetNaming::otherItemNamed (folder, "Bass.MorvanePreset"), bass);
+    EXPECT_EQ (PresetNaming::otherItemNamed (folder, "BASS.morvanepreset"), bass);
+    EXPECT_EQ (PresetNaming::otherItemNamed (folder, "drums"), folder.getChildFile ("Drums"));
+    EXPECT_EQ (PresetNaming::otherItemNamed (folder, "Keys.MorvanePreset"), juce::File());
+    // The item itself does not take its own name, in any case.
+    EXPECT_EQ (PresetNaming::otherItemNamed (folder, "bass.MorvanePreset", bass), juce::File());
+    EXPECT_EQ (PresetNaming::otherItemNamed (folder, "a/b"), juce::File());
+}
+
 TEST (NewFolderNames, FirstFreeNumberedName)
 {
     const testing_support::TemporaryFolder root;
@@ -87,8 +135,8 @@ TEST (NewFolderNames, FirstFreeNumberedName)
     EXPECT_EQ (PresetNaming::freeNewFolderName (parent), parent.getChildFile ("New Folder"));
     parent.getChildFile ("New Folder").createDirectory();
     EXPECT_EQ (PresetNaming::freeNewFolderName (parent), parent.getChildFile ("New Folder (2)"));
-    // A file of that name counts as taken too.
-    parent.getChildFile ("New Folder (2)").replaceWithText ("x");
+    // A file of that name counts as taken too, in any letter case.
+    parent.getChildFile ("new folder (2)").replaceWithText ("x");
     EXPECT_EQ (PresetNaming::freeNewFolderName (parent), parent.getChildFile ("New Folder (3)"));
 }
 
@@ -104,6 +152,10 @@ TEST (SaveAsTargets, FreeNamesCountInBracketsAndTheExtensionReplacesTheLastDot)
 
     presetIn (folder, "Bass(2)").replaceWithText ("x");
     EXPECT_EQ (PresetNaming::saveAsTarget (folder, "Bass(2)"), presetIn (folder, "Bass(3)"));
+
+    // Names differing only in letter case are taken as well.
+    EXPECT_EQ (PresetNaming::saveAsTarget (folder, "BASS"), presetIn (folder, "BASS(3)"));
+    EXPECT_EQ (PresetNaming::saveAsTarget (folder, "~"), presetIn (folder, "~"));
 
     // A folder of that name is not replaced by a numbered name: the write fails instead.
     presetIn (folder, "Pad").createDirectory();

@@ -44,9 +44,11 @@ protected:
 
     juce::File presets() const { return documents.presetsFolder(); }
 
+    // Joined as text: the framework's child look-up takes a name beginning
+    // with "~" as a path from the home folder.
     static juce::File presetIn (const juce::File& folder, const juce::String& name)
     {
-        return folder.getChildFile (name + Globals::PresetExtention);
+        return juce::File (folder.getFullPathName() + "/" + name + Globals::PresetExtention);
     }
 
     // A preset file of the live state with the attack control at the value.

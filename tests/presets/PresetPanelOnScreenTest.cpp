@@ -1,4 +1,5 @@
 #include "PresetPanelFixture.h"
+#include "support/WindowActivation.h"
 
 namespace
 {
@@ -11,10 +12,7 @@ protected:
     {
         PresetPanelTest::SetUp();
         panel->setBounds (100, 100, 552, 285);
-        panel->addToDesktop (0);
-        panel->setVisible (true);
-        panel->toFront (true);
-        pump();
+        testing_support::showActiveOnDesktop (*panel);
     }
 
     void TearDown() override
@@ -37,6 +35,16 @@ protected:
         pump();
     }
 
+    // A point of a list row, in the panel: on its star or on its name.
+    juce::Point<float> inRow (int row, bool onStar) const
+    {
+        const auto& list = panel->presetList;
+        const auto area = list.getRowPosition (row, true) + list.getPosition();
+        const auto layout = MListBoxModel::rowLayout (area.getHeight());
+        const auto x = onStar ? layout.pad + layout.star / 2 : layout.nameX() + 10;
+        return (area.getPosition() + juce::Point<int> (x, layout.pad + layout.star / 2)).toFloat();
+    }
+
     bool press (const juce::KeyPress& key)
     {
         auto* peer = panel->getPeer();
@@ -46,11 +54,7 @@ protected:
     }
 };
 
-// Left out of the runs: on a virtual display without a window manager the
-// server now and then takes the window's focus away between two key presses,
-// which hands the keys to the panel whatever the panel does. Run it by hand
-// with --gtest_also_run_disabled_tests on a desktop.
-TEST_F (PresetPanelOnScreen, DISABLED_KeysGoToTheListOnceTheNameBoxOpensTheBrowser)
+TEST_F (PresetPanelOnScreen, KeysGoToTheListOnceTheNameBoxOpensTheBrowser)
 {
     const auto bass = writePreset (presets(), "Bass", 3.0f);
     clickAt (panel->presetNameBox.getBounds().getCentre().toFloat());
@@ -76,6 +80,46 @@ TEST_F (PresetPanelOnScreen, DISABLED_KeysGoToTheListOnceTheNameBoxOpensTheBrows
 
     press (juce::KeyPress (juce::KeyPress::returnKey));
     EXPECT_FALSE (isOpen());
+}
+
+TEST_F (PresetPanelOnScreen, AStarClickChangesTheFavouriteOnly)
+{
+    const auto bass = writePreset (presets(), "Bass", 3.0f);
+    const auto keys = writePreset (presets(), "Keys", 5.0f);
+    clickAt (panel->presetNameBox.getBounds().getCentre().toFloat());
+    ASSERT_TRUE (isOpen());
+    clickAt (inRow (1, false));
+    ASSERT_EQ (selectedRow(), 1);
+    ASSERT_EQ (storedName(), "Bass");
+
+    clickAt (inRow (2, true));
+    EXPECT_EQ (panel->presetListModel.favoritePaths, juce::StringArray (keys.getFullPathName()));
+    EXPECT_EQ (selectedRow(), 1);
+    EXPECT_EQ (storedName(), "Bass");
+    EXPECT_NEAR (attackNow(), 3.0f, 0.01f);
+
+    clickAt (panel->saveButton.getBounds().getCentre().toFloat());
+    EXPECT_EQ (panel->overwritePanel.message, "Overwrite the preset 'Bass'?");
+    panel->overwritePanel.setVisible (false);
+
+    clickAt (inRow (2, true));
+    EXPECT_TRUE (panel->presetListModel.favoritePaths.isEmpty());
+    EXPECT_EQ (selectedRow(), 1);
+
+    // Beside the star, a click selects and loads the row.
+    clickAt (inRow (2, false));
+    EXPECT_EQ (selectedRow(), 2);
+    EXPECT_EQ (storedName(), "Keys");
+
+    // Among the favourites, clearing a star takes its row away at once.
+    clickAt (inRow (1, true));
+    listFolder (panel->favoritesFolder);
+    ASSERT_EQ (rowNames(), juce::StringArray ("Bass"));
+    clickAt (inRow (0, true));
+    EXPECT_TRUE (panel->presetListModel.favoritePaths.isEmpty());
+    EXPECT_TRUE (panel->presetListModel.favoritesMode);
+    EXPECT_TRUE (rowNames().isEmpty());
+    EXPECT_EQ (storedName(), "Keys");
 }
 
 TEST_F (PresetPanelOnScreen, CommandSReachesThePanelWhenNoChildHasTheFocus)

@@ -183,12 +183,17 @@ TEST_F (PresetFileOperations, RenameWithoutASelectionWorksOnTheListedSubFolder)
     EXPECT_FALSE (panel->renamePanel.isVisible());
 }
 
-TEST_F (PresetFileOperations, RenamingAFolderKeepsStoredNameAndFavourites)
+TEST_F (PresetFileOperations, RenamingAFolderTakesTheStoredNameAndTheFavouritesInsideAlong)
 {
     const auto drums = presets().getChildFile ("Drums");
-    const auto kick = writePreset (drums, "Kick", 1.0f);
-    panel->presetListModel.setFavorite (kick);
+    const auto kick = writePreset (drums.getChildFile ("Old"), "Kick", 1.0f);
+    const auto snare = writePreset (drums, "Snare", 2.0f);
+    const auto bass = writePreset (presets(), "Bass", 3.0f);
+    const auto drumsLike = writePreset (presets().getChildFile ("Drums 2"), "Hat", 4.0f);
+    for (const auto& file : {kick, snare, bass, drumsLike})
+        panel->presetListModel.setFavorite (file);
     panel->loadPresetIntoProcessor (kick);
+    processor->redDotVisible = true;
     panel->rebuildTree (drums);
     listFolder (drums);
 
@@ -196,11 +201,22 @@ TEST_F (PresetFileOperations, RenamingAFolderKeepsStoredNameAndFavourites)
 
     const auto percussion = presets().getChildFile ("Percussion");
     EXPECT_FALSE (drums.exists());
-    EXPECT_TRUE (presetIn (percussion, "Kick").existsAsFile());
+    EXPECT_TRUE (presetIn (percussion.getChildFile ("Old"), "Kick").existsAsFile());
     EXPECT_EQ (panel->presetListModel.currentFolder, percussion);
     EXPECT_EQ (selectedFolderInTree(), percussion);
-    EXPECT_EQ (storedName(), "Drums/Kick");
-    EXPECT_EQ (panel->presetListModel.favoritePaths, juce::StringArray (kick.getFullPathName()));
+    EXPECT_EQ (storedName(), "Percussion/Old/Kick");
+    EXPECT_EQ (panel->currentPresetFile, presetIn (percussion.getChildFile ("Old"), "Kick"));
+    EXPECT_EQ (panel->presetNameBox.getButtonText(), "Kick");
+    EXPECT_TRUE (processor->redDotVisible) << "the preset itself did not change";
+    const juce::StringArray followed{presetIn (percussion.getChildFile ("Old"), "Kick").getFullPathName(),
+                                     presetIn (percussion, "Snare").getFullPathName(), bass.getFullPathName(),
+                                     drumsLike.getFullPathName()};
+    EXPECT_EQ (panel->presetListModel.favoritePaths, followed);
+
+    // The stored favourites changed with them: a new browser reads the same.
+    makePanel();
+    EXPECT_EQ (panel->presetListModel.favoritePaths.size(), 4);
+    EXPECT_TRUE (panel->presetListModel.favoritePaths.contains (presetIn (percussion, "Snare").getFullPathName()));
 }
 
 TEST_F (PresetFileOperations, RenamingAFolderOntoASiblingIsRefused)
@@ -312,9 +328,135 @@ TEST_F (PresetFileOperations, DeleteFallsBackToDeletingWithoutATrash)
     const auto bass = writePreset (presets(), "Bass", 1.0f);
     listFolder (presets());
     selectRow (1);
+    click (panel->deleteButton);
     panel->deletePanel.onConfirm();
     EXPECT_FALSE (bass.exists());
 }
+
+// What the user may do between the moment a box asks and the confirmation.
+enum class Drift
+{
+    pickAFolderInTheTree,
+    pickAnotherPreset,
+    listTheFavourites
+};
+
+void PrintTo (Drift drift, std::ostream* os)
+{
+    *os << (drift == Drift::pickAFolderInTheTree ? "a folder picked in the tree"
+            : drift == Drift::pickAnotherPreset  ? "another preset picked"
+                                                 : "the favourites listed");
+}
+
+class ConfirmationsActOnWhatTheyNamed : public PresetFileOperations, public ::testing::WithParamInterface<Drift>
+{
+protected:
+    void SetUp() override
+    {
+        PresetFileOperations::SetUp();
+        bass = writePreset (presets(), "Bass", 1.0f);
+        keys = writePreset (presets(), "Keys", 2.0f);
+        kick = writePreset (drums, "Kick", 3.0f);
+        panel->presetListModel.setFavorite (keys);
+        panel->rebuildTree ({});
+    }
+
+    void drift()
+    {
+        switch (GetParam())
+        {
+        case Drift::pickAFolderInTheTree:
+            listFolder (drums);
+            break;
+        case Drift::pickAnotherPreset:
+            listFolder (presets());
+            selectRow (2);
+            break;
+        case Drift::listTheFavourites:
+            listFolder (panel->favoritesFolder);
+            selectRow (0);
+            break;
+        }
+    }
+
+    // Everything but the named item is still there, as it was.
+    void expectOthersUntouched (const juce::File& named)
+    {
+        for (const auto& file : {bass, keys, kick})
+            if (file != named)
+                EXPECT_TRUE (file.existsAsFile()) << file.getFullPathName();
+        EXPECT_TRUE (drums.isDirectory());
+    }
+
+    const juce::File drums = presets().getChildFile ("Drums");
+    juce::File bass, keys, kick;
+};
+
+TEST_P (ConfirmationsActOnWhatTheyNamed, DeletingAPreset)
+{
+    listFolder (presets());
+    selectRow (1);
+    click (panel->deleteButton);
+    ASSERT_EQ (panel->deletePanel.message, "Delete preset 'Bass'?");
+
+    drift();
+    panel->deletePanel.onConfirm();
+
+    EXPECT_FALSE (bass.exists());
+    expectOthersUntouched (bass);
+    EXPECT_FALSE (panel->deletePanel.isVisible());
+}
+
+TEST_P (ConfirmationsActOnWhatTheyNamed, DeletingAFolder)
+{
+    const auto old = drums.getChildFile ("Old");
+    writePreset (old, "Snare", 4.0f);
+    panel->rebuildTree (old);
+    ASSERT_EQ (panel->presetListModel.currentFolder, old);
+    click (panel->deleteButton);
+    ASSERT_EQ (panel->deletePanel.message, "Delete folder 'Old'?");
+
+    drift();
+    panel->deletePanel.onConfirm();
+
+    EXPECT_FALSE (old.exists());
+    expectOthersUntouched ({});
+}
+
+TEST_P (ConfirmationsActOnWhatTheyNamed, RenamingAPreset)
+{
+    listFolder (presets());
+    selectRow (1);
+    click (panel->renameButton);
+    ASSERT_EQ (panel->renamePanel.nameEditor.getText(), "Bass");
+
+    drift();
+    panel->renamePanel.onSave ("Lead");
+
+    EXPECT_FALSE (bass.exists());
+    EXPECT_TRUE (presetIn (presets(), "Lead").existsAsFile());
+    expectOthersUntouched (bass);
+    EXPECT_FALSE (panel->renamePanel.isVisible());
+}
+
+TEST_P (ConfirmationsActOnWhatTheyNamed, RenamingAFolder)
+{
+    panel->rebuildTree (drums);
+    click (panel->renameButton);
+    ASSERT_EQ (panel->renamePanel.nameEditor.getText(), "Drums");
+
+    drift();
+    panel->renamePanel.onSave ("Percussion");
+
+    EXPECT_FALSE (drums.exists());
+    EXPECT_TRUE (presetIn (presets().getChildFile ("Percussion"), "Kick").existsAsFile());
+    EXPECT_TRUE (bass.existsAsFile());
+    EXPECT_TRUE (keys.existsAsFile());
+}
+
+INSTANTIATE_TEST_SUITE_P (Drifts, ConfirmationsActOnWhatTheyNamed,
+                          ::testing::Values (Drift::pickAFolderInTheTree, Drift::pickAnotherPreset,
+                                             Drift::listTheFavourites));
 
 //==============================================================================
 TEST_F (PresetFileOperations, NewFolderPicksAFreeNameAndOffersToRenameIt)

@@ -282,6 +282,46 @@ TEST (BypassedEntryPoints, DelayOnlyTheMainChannelsByTheLatency)
     }
 }
 
+// A wall clock that stands still, as it nearly does in a render far faster
+// than real time.
+juce::uint32 stoppedClock()
+{
+    return 1000;
+}
+
+// In a host's offline render a ratio change lands after 39 ms of audio, as in
+// playback, however fast the render runs; in real time it waits for the clock.
+TEST (OfflineRender, ARatioChangeLandsAfterThirtyNineMillisecondsOfAudio)
+{
+    for (const bool offline : {true, false})
+    {
+        SCOPED_TRACE (offline ? "offline" : "real time");
+        Host host;
+        host.get().engine.setMillisecondSource (&stoppedClock);
+        host.get().setNonRealtime (offline);
+        host.prepare (48000.0, 256);
+        const auto ratio = [&] { return host.get().engine.getCompressor().getRatio(); };
+
+        host.process (host.block (256, music, sidechainMusic));
+        const float before = ratio();
+        ASSERT_NEAR (before, Globals::ratioFeelPointsArray[2], 0.01f);
+
+        // Blocks of 256 samples: the ninth begins 42.7 ms after the first.
+        host.set (pRatioSldr, 6.0f);
+        for (int b = 1; b < 8; ++b)
+        {
+            host.process (host.block (256, music, sidechainMusic, 256 * b));
+            ASSERT_EQ (ratio(), before) << b;
+        }
+        host.process (host.block (256, music, sidechainMusic, 256 * 8));
+
+        if (offline)
+            EXPECT_NEAR (ratio(), Globals::ratioFeelPointsArray[6], 0.06f);
+        else
+            EXPECT_EQ (ratio(), before);
+    }
+}
+
 TEST (DoublePrecisionEntry, RunsTheChainOnTheHostsBuffer)
 {
     Host host;

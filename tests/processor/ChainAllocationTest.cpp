@@ -71,3 +71,54 @@ TEST (SteadyState, BlocksUpToThePreparedSizeAllocateNothing)
     }
 }
 } // namespace
+
+namespace
+{
+// A host may hand blocks before it prepares (or without ever preparing): the
+// processor then has nothing to run them through. The blocks come back silent
+// (bypassed ones untouched) and nothing is allocated on the audio thread.
+TEST (Unprepared, BlocksComeBackSilentAndAllocateNothing)
+{
+    for (const bool oversampling : {false, true})
+    {
+        SCOPED_TRACE (oversampling ? "oversampling on" : "oversampling off");
+        Host host;
+        host.set (pOSBtn, oversampling ? 1.0f : 0.0f);
+        host.set (pOSTypeSldr, 2.0f);
+        juce::MidiBuffer midi;
+
+        const auto input = host.block (512, music, sidechainMusic);
+        auto block = input;
+        juce::AudioBuffer<double> wide;
+        wide.makeCopyOf (input);
+        auto bypassed = input;
+        juce::AudioBuffer<double> wideBypassed;
+        wideBypassed.makeCopyOf (input);
+
+        {
+            const AllocationCounter counter;
+            host.get().processBlock (block, midi);
+            host.get().processBlock (wide, midi);
+            host.get().processBlockBypassed (bypassed, midi);
+            host.get().processBlockBypassed (wideBypassed, midi);
+            EXPECT_EQ (counter.count(), 0u);
+        }
+
+        for (int c = 0; c < host.hostChannels(); ++c)
+        {
+            for (int i = 0; i < 512; ++i)
+            {
+                ASSERT_EQ (block.getSample (c, i), 0.0f) << c << ", " << i;
+                ASSERT_EQ (wide.getSample (c, i), 0.0) << c << ", " << i;
+                ASSERT_EQ (bypassed.getSample (c, i), input.getSample (c, i)) << c << ", " << i;
+                ASSERT_EQ (wideBypassed.getSample (c, i), (double)input.getSample (c, i)) << c << ", " << i;
+            }
+        }
+
+        // Prepared at last, it works as ever.
+        host.prepare (48000.0, 512);
+        const auto output = host.run (512 * 4, 512, music, sidechainMusic);
+        EXPECT_GT (peakOf (output, 0, 1024, 2048), 0.01f);
+    }
+}
+} // namespace

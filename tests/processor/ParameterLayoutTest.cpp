@@ -1,5 +1,7 @@
 #include "support/ProcessorTesting.h"
 
+#include <limits>
+
 using namespace testing_support;
 
 namespace
@@ -148,6 +150,48 @@ TEST (ParameterLayout, TextsAndParsesGoThroughTheParameters)
     auto& input = parameter (processor, pInSldr);
     EXPECT_EQ (input.getText (input.convertTo0to1 (-3.46f), 3), "-3.46 dB");
     EXPECT_FLOAT_EQ (input.convertFrom0to1 (input.getValueForText ("-3.00 dB")), -3.0f);
+}
+
+// Neither a typed text nor a host's normalised value that is no finite
+// number makes a parameter non-finite: nan leaves it where it was, an
+// infinity takes it to the nearer limit.
+TEST (ParameterLayout, NoTextOrHostValueMakesAParameterNonFinite)
+{
+    FreshSharedDocuments documents;
+    PluginProcessor processor;
+    constexpr auto nan = std::numeric_limits<float>::quiet_NaN();
+
+    for (const auto& row : parameterTable)
+    {
+        if (row.identifier == pBypassBtn)
+            continue; // the framework's switch, which parses no numbers
+        SCOPED_TRACE (row.identifier);
+        auto& p = parameter (processor, row.identifier);
+        const auto start = p.convertFrom0to1 (0.75f);
+        const auto setToStart = [&] { p.setValueNotifyingHost (0.75f); };
+
+        for (const auto* text : {"nan", "-nan", "NaN dB"})
+        {
+            setToStart();
+            p.setValueNotifyingHost (p.getValueForText (text));
+            EXPECT_EQ (realValue (processor, row.identifier), start) << text;
+        }
+
+        setToStart();
+        p.setValueNotifyingHost (nan);
+        EXPECT_EQ (realValue (processor, row.identifier), start) << "a host's nan";
+        EXPECT_EQ (processor.valueTreeState.getRawParameterValue (row.identifier)->load(), start) << "a host's nan";
+
+        for (const auto& [text, limit] : {std::pair ("inf", row.maximum), std::pair ("-inf", row.minimum),
+                                          std::pair ("1e39", row.maximum), std::pair ("-1e39", row.minimum)})
+        {
+            setToStart();
+            p.setValueNotifyingHost (p.getValueForText (text));
+            EXPECT_EQ (realValue (processor, row.identifier), limit) << text;
+        }
+    }
+
+    EXPECT_FALSE (xmlTextOf (stateOf (processor)).containsIgnoreCase ("nan"));
 }
 
 TEST (ParameterLayout, StepTablesMatchTheSteppedRanges)

@@ -1,4 +1,9 @@
 #include "support/ProcessorTesting.h"
+#include "support/WithoutRootRights.h"
+
+#include "processor/PartialFile.h"
+
+#include <sys/stat.h>
 
 using namespace testing_support;
 
@@ -74,7 +79,7 @@ TEST_F (PresetUtilsOnALiveState, CheckingAnEmptyListingCreatesExactlyTheDefaultP
     juce::MemoryBlock stored;
     ASSERT_TRUE (listing[0].loadFileAsData (stored));
     EXPECT_EQ (stored, stateOf (processor));
-    EXPECT_EQ (entriesWithKey (processor, Globals::pPresetName), 2); // appended again, not looked for
+    EXPECT_EQ (entriesWithKey (processor, Globals::pPresetName), 1); // there already, so not added again
 }
 
 TEST (DefaultPreset, AnExistingDefaultInAnyLetterCaseIsLoadedIntoTheParameters)
@@ -136,18 +141,67 @@ TEST (PresetListing, DotFilesAreDeletedAndOnlyTopLevelPresetsListed)
     EXPECT_TRUE (root.getChildFile ("notes.txt").exists());
 }
 
-TEST_F (PresetUtilsOnALiveState, AFailedWriteLeavesNoPresetAndAppendsTheEntriesEachTime)
+// While "Default" cannot be written, every check comes back to create it;
+// the live state (which the host keeps in its session) must not grow.
+// Another instance lists the folder while this one saves: the save's
+// partial file is neither listed nor deleted, and takes its place whole.
+// Partials left by a crash go once they are old.
+TEST (PresetListing, ASaveInProgressSurvivesAListingAndStalePartialsGo)
 {
-    const auto entriesBefore = entriesWithKey (processor, Globals::pPresetName);
+    TemporaryFolder folder;
+    const auto& root = folder.get();
+    const auto target = root.getChildFile ("Default.MorvanePreset");
+    ASSERT_TRUE (target.replaceWithText ("old"));
+
+    const auto longAgo = juce::Time::getCurrentTime() - juce::RelativeTime::hours (2);
+    const auto makeStale = [&] (PartialFile::Kind kind)
+    {
+        auto partial = std::make_unique<PartialFile> (root, kind);
+        const auto file = partial->getFile();
+        if (kind == PartialFile::Kind::folder)
+            file.getChildFile ("inside").replaceWithText ("x");
+        partial.release(); // as a crash leaves it
+        file.setLastModificationTime (longAgo);
+        return file;
+    };
+    const auto staleFile = makeStale (PartialFile::Kind::file);
+    const auto staleFolder = makeStale (PartialFile::Kind::folder);
+    const auto lookalike = root.getChildFile (".morvane-partial-notours");
+    ASSERT_TRUE (lookalike.replaceWithText ("x"));
+    lookalike.setLastModificationTime (longAgo);
+
+    PartialFile inProgress (root, PartialFile::Kind::file);
+    ASSERT_TRUE (inProgress.write ("new", 3));
+
+    PMUtils utils;
+    utils.presetsFolder = root;
+    EXPECT_EQ (utils.fillTheFileArray ({}), juce::Array<juce::File> (target));
+
+    EXPECT_TRUE (inProgress.getFile().existsAsFile());
+    EXPECT_FALSE (staleFile.exists());
+    EXPECT_FALSE (staleFolder.exists());
+    EXPECT_TRUE (lookalike.exists());
+
+    ASSERT_TRUE (inProgress.replace (target));
+    EXPECT_EQ (target.loadFileAsString(), "new");
+}
+
+TEST_F (PresetUtilsOnALiveState, FailedWritesLeaveNoPresetAndAddNoEntryTwice)
+{
+    processor.valueTreeState.state.removeAllChildren (nullptr);
+    processor.setEXTRAState ("Folder/Bass", Globals::pPresetName, Globals::pEXTRATree);
 
     {
         ScopedFileSizeLimit limit (64); // far below the size of a state
-        utils.checkDefaultPreset ({});
-        utils.checkDefaultPreset ({});
+        for (int check = 0; check < 3; ++check)
+            utils.checkDefaultPreset ({});
     }
 
     EXPECT_EQ (fileNamesIn (utils.presetsFolder), juce::StringArray()); // no empty or partial preset
-    EXPECT_EQ (entriesWithKey (processor, Globals::pPresetName), entriesBefore + 2);
+    for (const auto& key : {Globals::pPresetName, Globals::pWindowWidth, Globals::pWindowHeight})
+        EXPECT_EQ (entriesWithKey (processor, key), 1) << key;
+    EXPECT_EQ (processor.getEXTRAState (Globals::pPresetName, Globals::pEXTRATree).toString(), "Folder/Bass");
+    EXPECT_EQ (processor.getEXTRAState (Globals::pWindowWidth, Globals::pEXTRATree).toString(), "285.0");
 }
 
 class WholeFileWrites : public ::testing::Test
@@ -203,6 +257,107 @@ TEST_F (WholeFileWrites, ATargetThatCannotBeReplacedStaysAsItWas)
     EXPECT_TRUE (target.isDirectory());
     EXPECT_EQ (target.getChildFile ("inside").loadFileAsString(), "keep");
     EXPECT_EQ (fileNamesIn (folder.get()), juce::StringArray ("Preset.MorvanePreset"));
+}
+
+int permissionsOf (const juce::File& file)
+{
+    struct stat status
+    {
+    };
+    return ::stat (file.getFullPathName().toRawUTF8(), &status) == 0 ? static_cast<int> (status.st_mode & 07777) : -1;
+}
+
+// A link keeps pointing where it did, and what it points to takes the new
+// content with its own permissions kept.
+TEST_F (WholeFileWrites, ALinkIsWrittenThroughAndStaysALink)
+{
+    const auto elsewhere = folder.get().getChildFile ("Elsewhere");
+    ASSERT_TRUE (elsewhere.createDirectory());
+    const auto linked = elsewhere.getChildFile ("Linked.MorvanePreset");
+    const auto link = folder.get().getChildFile ("Link.MorvanePreset");
+    const auto middle = folder.get().getChildFile ("Middle.MorvanePreset");
+
+    const std::pair<const char*, std::function<void()>> links[] = {
+        {"absolute", [&] { linked.createSymbolicLink (link, true); }},
+        {"relative", [&] { ::symlink ("Elsewhere/Linked.MorvanePreset", link.getFullPathName().toRawUTF8()); }},
+        {"through another link",
+         [&]
+         {
+             linked.createSymbolicLink (middle, true);
+             middle.createSymbolicLink (link, true);
+         }},
+    };
+
+    for (const auto& [kind, makeLink] : links)
+    {
+        SCOPED_TRACE (kind);
+        for (const auto& item : {link, middle})
+            item.deleteFile();
+        ASSERT_TRUE (PMUtils::writeWholeFile (linked, content (10, 'a')));
+        ASSERT_EQ (::chmod (linked.getFullPathName().toRawUTF8(), 0640), 0);
+        makeLink();
+        ASSERT_TRUE (link.isSymbolicLink());
+
+        EXPECT_TRUE (PMUtils::writeWholeFile (link, content (20, 'b')));
+
+        EXPECT_TRUE (link.isSymbolicLink());
+        EXPECT_EQ (contentOf (linked), content (20, 'b'));
+        EXPECT_EQ (permissionsOf (linked), 0640);
+        EXPECT_EQ (fileNamesIn (elsewhere), juce::StringArray ("Linked.MorvanePreset"));
+    }
+
+    // A link that leads nowhere yet makes the file it names.
+    linked.deleteFile();
+    EXPECT_TRUE (PMUtils::writeWholeFile (link, content (5, 'c')));
+    EXPECT_TRUE (link.isSymbolicLink());
+    EXPECT_EQ (contentOf (linked), content (5, 'c'));
+}
+
+// Replacing a file needs only the folder to be writable, so a preset the
+// user made read-only would be replaced unless the writer checks the file.
+// Checked as a user without root rights, for whom permissions hold.
+TEST_F (WholeFileWrites, AFileTheUserCannotWriteIsLeftAlone)
+{
+    const auto user = unprivilegedUser();
+    if (!user.has_value())
+        GTEST_SKIP() << "no user without root rights to run as";
+
+    const auto readOnly = folder.get().getChildFile ("ReadOnly.MorvanePreset");
+    const auto writable = folder.get().getChildFile ("Writable.MorvanePreset");
+    const auto link = folder.get().getChildFile ("Link.MorvanePreset");
+    ASSERT_TRUE (readOnly.replaceWithText ("keep"));
+    ASSERT_TRUE (writable.replaceWithText ("old"));
+    ASSERT_TRUE (readOnly.createSymbolicLink (link, true));
+    for (const auto& [item, permissions] :
+         {std::pair (folder.get(), 0777), std::pair (readOnly, 0444), std::pair (writable, 0640)})
+    {
+        ASSERT_EQ (::chown (item.getFullPathName().toRawUTF8(), user->uid, user->gid), 0);
+        ASSERT_EQ (::chmod (item.getFullPathName().toRawUTF8(), (mode_t)permissions), 0);
+    }
+
+    const auto run = runWithoutRootRights (
+        [&]
+        {
+            std::string failures;
+            if (PMUtils::writeWholeFile (readOnly, content (10, 'b')))
+                failures += "the read-only preset was replaced; ";
+            if (PMUtils::writeWholeFile (link, content (10, 'b')))
+                failures += "the read-only preset was replaced through a link; ";
+            if (!PMUtils::writeWholeFile (writable, content (10, 'b')))
+                failures += "the writable preset was not written; ";
+            return failures;
+        });
+    if (!run.ran)
+        GTEST_SKIP() << run.report;
+
+    EXPECT_EQ (run.report, "");
+    EXPECT_EQ (readOnly.loadFileAsString(), "keep");
+    EXPECT_EQ (permissionsOf (readOnly), 0444);
+    EXPECT_TRUE (link.isSymbolicLink());
+    EXPECT_EQ (contentOf (writable), content (10, 'b'));
+    EXPECT_EQ (permissionsOf (writable), 0640);
+    EXPECT_EQ (fileNamesIn (folder.get()),
+               juce::StringArray ("Link.MorvanePreset", "ReadOnly.MorvanePreset", "Writable.MorvanePreset"));
 }
 
 TEST_F (WholeFileWrites, AMissingFolderIsNotCreated)

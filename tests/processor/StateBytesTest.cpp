@@ -1,5 +1,7 @@
 #include "support/ProcessorTesting.h"
 
+#include "processor/StateBytes.h"
+
 using namespace testing_support;
 
 namespace
@@ -163,6 +165,79 @@ TEST_F (StateBytesTest, ChildrenOfAnyTypeNamingAParameterAreCheckedToo)
 
         EXPECT_EQ (realValue (processor, pAttackSldr), 37.5f) << tag;
         EXPECT_EQ (processor.attackValue.get(), 37.5f) << tag;
+    }
+}
+
+// Children are taken out and put back around the ones dropped, so a large
+// state keeps every other child, in order.
+TEST_F (StateBytesTest, ALargeStateKeepsItsChildrenInOrderAroundTheDroppedOnes)
+{
+    constexpr int entries = 20000;
+    juce::MemoryOutputStream text;
+    text << "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <MRVN>";
+    for (int i = 0; i < entries; ++i)
+        text << "<EXTRA id=\"k" << i << "\" value=\"" << i << "\"/><PARAM id=\"" << pAttackSldr << "\" value=\"nan\"/>";
+    text << "<PARAM id=\"" << pAttackSldr << "\" value=\"12.5\"/></MRVN>";
+
+    restore (processor, stateBytes (text.toString()));
+
+    EXPECT_EQ (processor.attackValue.get(), 12.5f);
+    const auto& state = processor.valueTreeState.state;
+    ASSERT_GE (state.getNumChildren(), entries + 1);
+    for (int i = 0; i < entries; ++i)
+        ASSERT_EQ (state.getChild (i)["id"].toString(), "k" + juce::String (i)) << i;
+    EXPECT_EQ (state.getChild (entries)["value"].toString(), "12.5");
+
+    const auto saved = stateOf (processor);
+    restore (processor, saved);
+    EXPECT_EQ (stateOf (processor), saved);
+}
+
+// The framework pools every element and attribute name for the whole
+// process, and its writer is quadratic in an element's attributes: a state
+// may use a few dozen different names, and one name once in an element.
+TEST_F (StateBytesTest, AStateUsesAFewNamesEachOnceInAnElement)
+{
+    const auto withAttributes = [] (int count, const juce::String& name = "a")
+    {
+        juce::String attributes;
+        for (int i = 0; i < count; ++i)
+            attributes << " " << name << i << "=\"1\"";
+        return stateText ("value=\"12.5\"" + attributes);
+    };
+    const int namesOfTheState = 5; // MRVN, PARAM, EXTRA, id, value
+    const int allowed = StateBytes::maximumNames - namesOfTheState;
+    const juce::String declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> ";
+
+    restore (processor, stateBytes (withAttributes (allowed)));
+    EXPECT_EQ (processor.attackValue.get(), 12.5f) << "as many names as allowed";
+
+    // A state without names of ours, which the restore then adds, saves to a
+    // state that restores too, whatever number of names it is taken with.
+    for (int count = allowed - 4; count <= StateBytes::maximumNames; ++count)
+    {
+        juce::String foreign;
+        for (int i = 0; i < count - 2; ++i) // the root and the element's own name aside
+            foreign << " a" << i << "=\"1\"";
+        restore (processor, stateBytes (declaration + "<MRVN><Other" + foreign + "/></MRVN>"));
+
+        if (processor.valueTreeState.state.getChildWithName ("Other").getNumProperties() != count - 2)
+            continue; // not taken
+        const auto saved = stateOf (processor);
+        EXPECT_NE (StateBytes::read (saved.getData(), static_cast<int> (saved.getSize())), nullptr) << count;
+    }
+
+    const auto before = stateOf (processor);
+    const std::pair<const char*, juce::String> refused[] = {
+        {"one name too many", withAttributes (allowed + 1)},
+        {"forty thousand names", withAttributes (40000)},
+        {"a name twice", stateText ("value=\"12.5\" a=\"1\" a=\"2\"")},
+        {"the id twice", stateText ("value=\"12.5\" id=\"x\"")},
+    };
+    for (const auto& [description, text] : refused)
+    {
+        restore (processor, stateBytes (text));
+        EXPECT_EQ (stateOf (processor), before) << description;
     }
 }
 
