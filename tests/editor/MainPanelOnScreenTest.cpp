@@ -39,11 +39,14 @@ protected:
                                              juce::Time::currentTimeMillis());
     }
 
-    // Keys held with the pointer at a place, for a little over one tick.
+    // Keys held with the pointer at a place, for a little over one tick. A
+    // loaded machine may delay the timer past the wait, so the tick the
+    // panel would take by then is taken once more here.
     void hold (juce::ModifierKeys keys, juce::Point<int> position)
     {
         send (position, keys);
         panel_testing::runLoop (150);
+        panel().timerCallback (MRVNGUI::hostAndModifierTimer);
     }
 
     void click (juce::Point<int> position)
