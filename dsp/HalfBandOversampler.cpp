@@ -251,6 +251,9 @@ void HalfBandOversampler::initProcessing (int channels, size_t samples)
     numChannels = juce::jlimit (1, maxChannels, channels);
     maxSamples = samples;
 
+    if (stages.empty())
+        passThrough.setSize (numChannels, (int) maxSamples, false, false, true);
+
     size_t length = maxSamples;
     for (auto& stage : stages)
     {
@@ -261,6 +264,7 @@ void HalfBandOversampler::initProcessing (int channels, size_t samples)
 
 void HalfBandOversampler::reset() noexcept
 {
+    passThrough.clear();
     for (auto& stage : stages)
         stage->reset();
 }
@@ -271,8 +275,13 @@ juce::dsp::AudioBlock<double>
     const auto channels = juce::jmin (input.getNumChannels(), (size_t) numChannels);
     auto length = juce::jmin (input.getNumSamples(), maxSamples);
 
+    // Power 0 hands back a copy, as the framework's single pass-through stage does.
     if (stages.empty())
-        return {};
+    {
+        for (size_t c = 0; c < channels; ++c)
+            passThrough.copyFrom ((int) c, 0, input.getChannelPointer (c), (int) length);
+        return juce::dsp::AudioBlock<double> (passThrough).getSubsetChannelBlock (0, channels).getSubBlock (0, length);
+    }
 
     for (size_t s = 0; s < stages.size(); ++s)
     {
@@ -294,6 +303,14 @@ void HalfBandOversampler::processSamplesDown (juce::dsp::AudioBlock<double>& out
 {
     const auto channels = juce::jmin (output.getNumChannels(), (size_t) numChannels);
     const auto numSamples = juce::jmin (output.getNumSamples(), maxSamples);
+
+    if (stages.empty())
+    {
+        output.getSubsetChannelBlock (0, channels)
+            .getSubBlock (0, numSamples)
+            .copyFrom (juce::dsp::AudioBlock<double> (passThrough).getSubsetChannelBlock (0, channels));
+        return;
+    }
 
     // Each stage writes into the buffer of the stage before it, the first
     // into the output.

@@ -20,7 +20,7 @@ class HalfBandOversampler
 public:
     static constexpr int maxChannels = 2;
 
-    // power 0 passes the signal through.
+    // Power 0 passes the signal through a copy.
     explicit HalfBandOversampler (int power);
     ~HalfBandOversampler();
 
@@ -50,6 +50,7 @@ private:
     class Stage;
 
     std::vector<std::unique_ptr<Stage>> stages;
+    juce::AudioBuffer<double> passThrough;
     int numChannels = 0;
     size_t maxSamples = 0;
 };

@@ -108,5 +108,5 @@ TEST_P (HalfBandOversamplerAgainstFramework, ComputesTheFrameworksSamplesToTheBi
 }
 
 INSTANTIATE_TEST_SUITE_P (PowersAndChannels, HalfBandOversamplerAgainstFramework,
-                          ::testing::Values (Setup { 1, 2 }, Setup { 2, 2 }, Setup { 3, 2 }, Setup { 1, 1 },
+                          ::testing::Values (Setup { 0, 2 }, Setup { 1, 2 }, Setup { 2, 2 }, Setup { 3, 2 }, Setup { 1, 1 },
                                              Setup { 3, 1 }));
