@@ -112,8 +112,8 @@ public:
 private:
     static constexpr size_t chunkLength = 256;
 
-    // Outputs j = 0 .. n-1 of a chunk: tap k meets phase k mod M at group
-    // j + k div M. Four pairs of outputs at once, so no sum waits on another.
+    // Outputs j = 0 .. n-1 of a chunk: tap k = q M + r meets phase r at group
+    // j + q. Four pairs of outputs at once, so no sum waits on another.
     void sumWindows (SampleType* output, size_t n) const
     {
         size_t j = 0;
@@ -123,17 +123,23 @@ private:
             for (; j + 8 <= n; j += 8)
             {
                 SamplePair sums[4] = { samplePair (0.0), samplePair (0.0), samplePair (0.0), samplePair (0.0) };
-                for (int k = 0; k < length; ++k)
+                const SampleType* tap = taps.data();
+
+                for (size_t q = 0; q < (size_t) (length / factor); ++q)
                 {
-                    const SamplePair tap = samplePair (taps[(size_t)k]);
-                    const double* x = phases[(size_t)(k % factor)].data() + j + (size_t)(k / factor);
-                    for (int p = 0; p < 4; ++p)
+                    for (const auto& phase : phases)
                     {
-                        SamplePair samples;
-                        std::memcpy (&samples, x + 2 * p, sizeof (samples));
-                        sums[p] = sums[p] + tap * samples;
+                        const SamplePair weight = samplePair (*tap++);
+                        const double* x = phase.data() + j + q;
+                        for (int p = 0; p < 4; ++p)
+                        {
+                            SamplePair samples;
+                            std::memcpy (&samples, x + 2 * p, sizeof (samples));
+                            sums[p] = sums[p] + weight * samples;
+                        }
                     }
                 }
+
                 for (int p = 0; p < 4; ++p)
                 {
                     output[j + 2 * (size_t)p] = sums[p][0];
@@ -145,8 +151,10 @@ private:
         for (; j < n; ++j)
         {
             SampleType sum = 0;
-            for (int k = 0; k < length; ++k)
-                sum += taps[(size_t)k] * phases[(size_t)(k % factor)][j + (size_t)(k / factor)];
+            const SampleType* tap = taps.data();
+            for (size_t q = 0; q < (size_t) (length / factor); ++q)
+                for (const auto& phase : phases)
+                    sum += *tap++ * phase[j + q];
             output[j] = sum;
         }
     }

@@ -150,13 +150,6 @@ bool Z51::beginPass (Pass& pass) noexcept
            && detectorHighPass.beginPair (pass.highPass);
 }
 
-SamplePair Z51::step (Pass& pass, SamplePair main, SamplePair& detector) noexcept
-{
-    detector = pass.highPass.step (pass.lowPass.step (detector));
-    pass.compressors.step (detector);
-    return pass.band.step (main);
-}
-
 void Z51::endPass (const Pass& pass) noexcept
 {
     band.endPair (pass.band);
@@ -212,9 +205,9 @@ bool Z51::processInSeries (Z51& first, Z51& second, juce::AudioBuffer<double>& m
     {
         SamplePair x = samplePair (left[i], right[i]);
         SamplePair detector = x;
-        x = first.step (firstPass, x, detector);
+        x = step (firstPass, x, detector);
         detector = x;
-        x = second.step (secondPass, x, detector);
+        x = step (secondPass, x, detector);
         left[i] = x[0];
         right[i] = x[1];
     }

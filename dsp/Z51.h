@@ -80,7 +80,12 @@ private:
     bool beginPass (Pass& pass) noexcept;
     // The detector sample passes the detector's filters into the compressors
     // and comes back band-limited; the main sample passes the band.
-    SamplePair step (Pass& pass, SamplePair main, SamplePair& detector) noexcept;
+    static SamplePair step (Pass& pass, SamplePair main, SamplePair& detector) noexcept
+    {
+        detector = pass.highPass.step (pass.lowPass.step (detector));
+        pass.compressors.step (detector);
+        return pass.band.step (main);
+    }
     void endPass (const Pass& pass) noexcept;
 
     bool processInOnePass (juce::AudioBuffer<double>& main, juce::AudioBuffer<double>& detector) noexcept;
