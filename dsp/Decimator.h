@@ -112,38 +112,46 @@ public:
 private:
     static constexpr size_t chunkLength = 256;
 
+    static SamplePair load (const double* samples) noexcept
+    {
+        SamplePair pair;
+        std::memcpy (&pair, samples, sizeof (pair));
+        return pair;
+    }
+
     // Outputs j = 0 .. n-1 of a chunk: tap k = q M + r meets phase r at group
-    // j + q. Four pairs of outputs at once, so no sum waits on another.
+    // j + q. For the factor of 2 in use, four pairs of outputs at once, so no
+    // sum waits on another.
     void sumWindows (SampleType* output, size_t n) const
     {
         size_t j = 0;
 
         if constexpr (std::is_same_v<SampleType, double>)
         {
-            for (; j + 8 <= n; j += 8)
+            if (factor == 2)
             {
-                SamplePair sums[4] = { samplePair (0.0), samplePair (0.0), samplePair (0.0), samplePair (0.0) };
-                const SampleType* tap = taps.data();
+                const double* even = phases[0].data();
+                const double* odd = phases[1].data();
+                const auto groups = (size_t) (length / 2);
 
-                for (size_t q = 0; q < (size_t) (length / factor); ++q)
+                for (; j + 8 <= n; j += 8)
                 {
-                    for (const auto& phase : phases)
+                    SamplePair sums[4] = { samplePair (0.0), samplePair (0.0), samplePair (0.0), samplePair (0.0) };
+                    for (size_t q = 0; q < groups; ++q)
                     {
-                        const SamplePair weight = samplePair (*tap++);
-                        const double* x = phase.data() + j + q;
+                        const SamplePair evenTap = samplePair (taps[2 * q]);
+                        const SamplePair oddTap = samplePair (taps[2 * q + 1]);
                         for (int p = 0; p < 4; ++p)
-                        {
-                            SamplePair samples;
-                            std::memcpy (&samples, x + 2 * p, sizeof (samples));
-                            sums[p] = sums[p] + weight * samples;
-                        }
+                            sums[p] = sums[p] + evenTap * load (even + j + q + 2 * (size_t) p);
+                        for (int p = 0; p < 4; ++p)
+                            sums[p] = sums[p] + oddTap * load (odd + j + q + 2 * (size_t) p);
                     }
-                }
 
-                for (int p = 0; p < 4; ++p)
-                {
-                    output[j + 2 * (size_t)p] = sums[p][0];
-                    output[j + 2 * (size_t)p + 1] = sums[p][1];
+                    for (int p = 0; p < 4; ++p)
+                    {
+                        output[j + 2 * (size_t)p] = sums[p][0];
+                        output[j + 2 * (size_t)p + 1] = sums[p][1];
+                    }
                 }
             }
         }
