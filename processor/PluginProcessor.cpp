@@ -402,6 +402,7 @@ void PluginProcessor::processBlockInDouble (juce::AudioBuffer<double>& buffer, j
     const int numSamples = buffer.getNumSamples();
     const int mainChannels = juce::jmin (mainBusChannels(), buffer.getNumChannels());
     const bool oversampling = isOn (osValue);
+    const bool bypassed = isOn (bypassValue);
     auto& oversampler = engine.getOversampler();
 
     // The untouched main input; nothing changes the host's block until the end.
@@ -413,9 +414,14 @@ void PluginProcessor::processBlockInDouble (juce::AudioBuffer<double>& buffer, j
     selectDetector (buffer, mainChannels);
     sidechainInputGain.process (sidechainBuffer);
 
-    dryBuffer.makeCopyOf (inputCopy, true);
-    if (oversampling)
-        oversampler.getBypassDelay().process (dryBuffer);
+    // The dry copy is the output only while bypassed; with oversampling on,
+    // its delay runs on every block all the same.
+    if (bypassed || oversampling)
+    {
+        dryBuffer.makeCopyOf (inputCopy, true);
+        if (oversampling)
+            oversampler.getBypassDelay().process (dryBuffer);
+    }
 
     levelMeters.measure (LevelMeters::Point::input, inputCopy, mainChannels, mainInputChannels.load());
 
@@ -444,7 +450,7 @@ void PluginProcessor::processBlockInDouble (juce::AudioBuffer<double>& buffer, j
     // The meters show the processed signal, also while bypassed.
     levelMeters.measure (LevelMeters::Point::output, inputCopy, mainChannels, mainInputChannels.load());
 
-    const auto& output = isOn (bypassValue) ? dryBuffer : inputCopy;
+    const auto& output = bypassed ? dryBuffer : inputCopy;
 
     buffer.clear();
     if (!output.hasBeenCleared())
