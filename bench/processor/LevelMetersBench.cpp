@@ -19,7 +19,7 @@ void measure (benchmark::State& state)
     for (auto _ : state)
         meters.measure (LevelMeters::Point::input, block, 2, 2);
 
-    state.counters["ns_per_frame"] = benchmark::Counter ((double) state.iterations() * 512,
+    state.counters["ns_per_frame"] = benchmark::Counter ((double)state.iterations() * 512,
                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK (measure)->Name ("LevelMeters::measure/stereo512");
