@@ -836,19 +836,23 @@ SubProcessor::BlockReduction SubProcessor::applyStereoGains (Block main, Block e
     // rather than one long one, so that many samples are worked on at once.
     compressor->changesForEnvelopes (gainsLeft, gainsRight, numSamples);
 
+    // Where both channels ask for the same (a centred or mono programme), the
+    // second takes the first one's result: the same function of the same value.
     for (size_t i = 0; i < numSamples; ++i)
     {
+        const bool sameChange = gainsRight[i] == gainsLeft[i];
         gainsLeft[i] = MCompressor<double>::gainForChange ((float) gainsLeft[i]);
-        gainsRight[i] = MCompressor<double>::gainForChange ((float) gainsRight[i]);
+        gainsRight[i] = sameChange ? gainsLeft[i] : MCompressor<double>::gainForChange ((float) gainsRight[i]);
     }
 
     std::array<double, 2> sums { 0.0, 0.0 };
     for (size_t i = 0; i < numSamples; ++i)
     {
         left[i] *= gainsLeft[i];
-        sums[0] += decibelsOfGain (gainsLeft[i]);
         right[i] *= gainsRight[i];
-        sums[1] += decibelsOfGain (gainsRight[i]);
+        const double leftDb = decibelsOfGain (gainsLeft[i]);
+        sums[0] += leftDb;
+        sums[1] += gainsRight[i] == gainsLeft[i] ? leftDb : decibelsOfGain (gainsRight[i]);
     }
 
     return reductionOf (sums, numSamples);

@@ -52,6 +52,7 @@ struct PinnedChain
     bool sub = false;
     float attack = 0.0f, release = 0.0f;
     bool mono = false;
+    bool centred = false; // the same programme on both main channels
 };
 
 // Clean material must come out of the whole chain as it always has, to the
@@ -81,6 +82,10 @@ TEST (CleanChain, ComesOutToTheBitAsPinned)
          true},
         {"48 kHz, type 1, mono with its sidechain", 48000.0, true, 1, true, 0x68505dabd4a6d63full, 256, 3, 4, true,
          false, 0.0f, 0.0f, true},
+        {"48 kHz, off, the same programme on both channels", 48000.0, false, 1, false, 0x764fe482b9708941ull, 512, 3, 4,
+         false, false, 0.0f, 0.0f, false, true},
+        {"48 kHz, type 2, the same programme on both channels", 48000.0, true, 2, false, 0x8b93f92e736c343dull, 512, 3,
+         4, false, false, 0.0f, 0.0f, false, true},
     };
 
     for (const auto& run : runs)
@@ -104,7 +109,9 @@ TEST (CleanChain, ComesOutToTheBitAsPinned)
         threadRandom().setSeed (11);
         host.prepare (run.sampleRate, run.blockSize);
 
-        const auto output = host.run (512 * 40, run.blockSize, music, sidechainMusic);
+        const auto centred = [] (int, int i) { return music (0, i); };
+        const auto output =
+            host.run (512 * 40, run.blockSize, run.centred ? Signal (centred) : Signal (music), sidechainMusic);
 
         const auto fingerprint = fingerprintOf (output);
         EXPECT_EQ (fingerprint, run.fingerprint) << std::hex << "0x" << fingerprint;
