@@ -86,8 +86,12 @@ double DetectorHighPass::followEnvelopes (juce::dsp::AudioBlock<double> side) no
     return envelope;
 }
 
+// A corner both channels already have already has its targets.
 void DetectorHighPass::setCorner (float hz) noexcept
 {
+    if (highPass.getFrequency (0) == hz && highPass.getFrequency (1) == hz)
+        return;
+
     setBoth (highPass, hz);
     highPass.updateCoefficients();
 }

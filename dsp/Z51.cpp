@@ -259,13 +259,25 @@ void Z51::followReduction() noexcept
 
     // Direction 1 lowers the band by the reduction; anything else raises it.
     const bool down = getParameter (Direction) == 1.0f;
-    const float leftGain = gainFromDecibels (down ? staticGain + left : staticGain - left);
-    float rightGain = gainFromDecibels (down ? staticGain + right : staticGain - right);
-    if (! (rightGain > 0.0f))
-        rightGain = leftGain;
+    const std::array<float, 2> decibels { down ? staticGain + left : staticGain - left,
+                                          down ? staticGain + right : staticGain - right };
 
-    band.setGain (0, leftGain);
-    band.setGain (1, rightGain);
+    // The same decibels give the same gains; gains the band already has give
+    // the targets it already has.
+    if (decibels != lastDecibels)
+    {
+        lastDecibels = decibels;
+        lastGains[0] = gainFromDecibels (decibels[0]);
+        lastGains[1] = gainFromDecibels (decibels[1]);
+        if (! (lastGains[1] > 0.0f))
+            lastGains[1] = lastGains[0];
+    }
+
+    if (band.getGain (0) == lastGains[0] && band.getGain (1) == lastGains[1])
+        return;
+
+    band.setGain (0, lastGains[0]);
+    band.setGain (1, lastGains[1]);
     band.updateCoefficients();
 }
 

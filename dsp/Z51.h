@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <limits>
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
@@ -103,4 +104,9 @@ private:
     MSIIR detectorLowPass { MSIIR::LowPass, 0 };
     MSIIR detectorHighPass { MSIIR::HighPass, 0 };
     std::array<MCompressor_v2<double>, 2> compressors;
+
+    // The band's last decibels and the gains they gave (audio thread).
+    std::array<float, 2> lastDecibels { std::numeric_limits<float>::quiet_NaN(),
+                                        std::numeric_limits<float>::quiet_NaN() };
+    std::array<float, 2> lastGains { 1.0f, 1.0f };
 };
