@@ -437,16 +437,16 @@ void SubProcessor::process (juce::AudioBuffer<double>& main, juce::AudioBuffer<d
         return;
 
     // At the base rate the crest factor is measured on the coloured signal as
-    // it leaves the colour stages; its times are set where they always were,
-    // after the ratio drift.
-    CrestPass crest;
+    // it leaves the colour stages, and the detector's side path runs beside
+    // them; the times are set where they always were, after the ratio drift.
+    ColourPass colourPass;
     if (slot (SubOn) == 0.0f)
-        colour (main, detector, oversamplingSlotOn ? nullptr : &crest);
+        colour (main, detector, oversamplingSlotOn ? nullptr : &colourPass);
 
     driftRatio (main.getNumSamples());
 
     const auto reduction =
-        oversamplingSlotOn ? processOversampled (main, detector) : processBaseRate (main, detector, crest);
+        oversamplingSlotOn ? processOversampled (main, detector) : processBaseRate (main, detector, colourPass);
     updateGainReduction (reduction);
 }
 
@@ -455,7 +455,7 @@ void SubProcessor::process (juce::AudioBuffer<double>& main, juce::AudioBuffer<d
 // running them side by side gives every sample exactly the value it gets
 // stage after stage and channel after channel, in less time.
 void SubProcessor::colour (juce::AudioBuffer<double>& main, const juce::AudioBuffer<double>& detector,
-                           CrestPass* crest) noexcept
+                           ColourPass* pass) noexcept
 {
     const int numChannels = main.getNumChannels();
     const int numSamples = main.getNumSamples();
@@ -473,9 +473,9 @@ void SubProcessor::colour (juce::AudioBuffer<double>& main, const juce::AudioBuf
         // the engine has two channels and they both measure; and a stereo
         // detector's side path runs beside the colour stages, as it is the
         // detector processPath() would see.
-        const bool measure = crest != nullptr && getChannelCount() >= 2;
+        const bool measure = pass != nullptr && getChannelCount() >= 2;
         DetectorHighPass::SidePass side;
-        const bool followSide = crest != nullptr && numChannels == 2 && detector.getNumChannels() >= 2
+        const bool followSide = pass != nullptr && numChannels == 2 && detector.getNumChannels() >= 2
                                 && detector.getNumSamples() >= numSamples && detectorHighPass.beginSidePass (side);
         const double* detectorLeft = followSide ? detector.getReadPointer (0) : nullptr;
         const double* detectorRight = followSide ? detector.getReadPointer (1) : nullptr;
@@ -489,19 +489,19 @@ void SubProcessor::colour (juce::AudioBuffer<double>& main, const juce::AudioBuf
 
             if (i == 0 && measure)
                 measuring = MBallisticsFilter<double>::startCrestPair (compressor->getFollower (0),
-                                                                        compressor->getFollower (1), y, crest->pair);
+                                                                        compressor->getFollower (1), y, pass->pair);
             if (measuring)
-                crest->pair.step (y);
+                pass->pair.step (y);
             if (followSide)
                 DetectorHighPass::stepSidePass (side, samplePair (detectorLeft[i], detectorRight[i]));
         }
 
         if (followSide)
             detectorHighPass.endSidePass (side, (size_t) numSamples);
-        if (crest != nullptr)
+        if (pass != nullptr)
         {
-            crest->measured = measuring;
-            crest->sidePathFollowed = followSide;
+            pass->measured = measuring;
+            pass->sidePathFollowed = followSide;
         }
 
         first.endPair (texture);
@@ -582,7 +582,7 @@ bool SubProcessor::driftIsDue (double periodMs) noexcept
 
 SubProcessor::BlockReduction SubProcessor::processBaseRate (juce::AudioBuffer<double>& main,
                                                             const juce::AudioBuffer<double>& detector,
-                                                            const CrestPass& crest)
+                                                            const ColourPass& colourPass)
 {
     const int numChannels = main.getNumChannels();
     const int numSamples = main.getNumSamples();
@@ -602,7 +602,7 @@ SubProcessor::BlockReduction SubProcessor::processBaseRate (juce::AudioBuffer<do
         juce::FloatVectorOperations::clear (destination + length, numSamples - length);
     }
 
-    return processPath (Block (main), detectorBlock, true, numChannels, crest);
+    return processPath (Block (main), detectorBlock, true, numChannels, colourPass);
 }
 
 SubProcessor::BlockReduction SubProcessor::processOversampled (juce::AudioBuffer<double>& main,
@@ -627,7 +627,7 @@ SubProcessor::BlockReduction SubProcessor::processOversampled (juce::AudioBuffer
     const int gainChannels = juce::jmin ((int) engineSpec.numChannels, (int) detectorUp.getNumChannels());
 
     // The detector is not brought back down: nothing reads it afterwards.
-    auto reduction = processPath (mainUp, detectorUp, false, gainChannels, CrestPass {});
+    auto reduction = processPath (mainUp, detectorUp, false, gainChannels, ColourPass {});
     oversampler.processMainDown (mainView);
 
     if (reduction.numSamples == 0)
@@ -639,22 +639,22 @@ SubProcessor::BlockReduction SubProcessor::processOversampled (juce::AudioBuffer
 // they run. In the oversampled paths the side path would only feed a corner
 // that stays at rest there, and a switch back re-prepares it, so it is skipped.
 SubProcessor::BlockReduction SubProcessor::processPath (Block main, Block detector, bool followEnvelope,
-                                                        int gainChannels, const CrestPass& crest) noexcept
+                                                        int gainChannels, const ColourPass& colourPass) noexcept
 {
     const auto numSamples = main.getNumSamples();
     detector = detector.getSubBlock (0, juce::jmin (numSamples, detector.getNumSamples()));
 
     if (! followEnvelope)
         detectorHighPass.restCorner (detector);
-    else if (! crest.sidePathFollowed)
+    else if (! colourPass.sidePathFollowed)
         detectorHighPass.followSidePath (detector, Block (sideCopy));
 
     // The main signal sets this block's attack and release times. Nothing of
     // the detector's filters depends on them, so they come first.
     auto& followerLeft = compressor->getFollower (0);
     auto& followerRight = compressor->getFollower (1);
-    if (crest.measured)
-        MBallisticsFilter<double>::finishCrestPair (followerLeft, followerRight, crest.pair, (int) numSamples);
+    if (colourPass.measured)
+        MBallisticsFilter<double>::finishCrestPair (followerLeft, followerRight, colourPass.pair, (int) numSamples);
     else if (getChannelCount() >= 2 && main.getNumChannels() >= 2)
         MBallisticsFilter<double>::processCrestFactorPair (followerLeft, main.getChannelPointer (0), followerRight,
                                                            main.getChannelPointer (1), (int) numSamples);

@@ -154,7 +154,7 @@ private:
     // What the base rate works out while colouring: the crest factor of the
     // coloured channels 0 and 1, and the side path of the detector, which
     // leaves the detector high-pass's corner for the block.
-    struct CrestPass
+    struct ColourPass
     {
         MBallisticsFilter<double>::CrestPair pair;
         bool measured = false;
@@ -195,14 +195,14 @@ private:
     void resetGainReduction (double sampleRate) noexcept;
     void reserveWorkBuffers (int numChannels, int numSamples);
 
-    void colour (juce::AudioBuffer<double>& main, const juce::AudioBuffer<double>& detector, CrestPass* crest) noexcept;
+    void colour (juce::AudioBuffer<double>& main, const juce::AudioBuffer<double>& detector, ColourPass* pass) noexcept;
     void driftRatio (int numSamples) noexcept;
     bool driftIsDue (double periodMs) noexcept;
     BlockReduction processBaseRate (juce::AudioBuffer<double>& main, const juce::AudioBuffer<double>& detector,
-                                    const CrestPass& crest);
+                                    const ColourPass& colourPass);
     BlockReduction processOversampled (juce::AudioBuffer<double>& main, juce::AudioBuffer<double>& detector);
     BlockReduction processPath (juce::dsp::AudioBlock<double> main, juce::dsp::AudioBlock<double> detector,
-                                bool followEnvelope, int gainChannels, const CrestPass& crest) noexcept;
+                                bool followEnvelope, int gainChannels, const ColourPass& colourPass) noexcept;
     void shapeDetector (juce::dsp::AudioBlock<double> detector) noexcept;
     bool shapeDetectorInOnePass (juce::dsp::AudioBlock<double> detector, bool sidechainHighPassOn,
                                  bool stereoGain) noexcept;
