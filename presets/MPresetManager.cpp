@@ -3,6 +3,7 @@
 #include "platform/SystemFolders.h"
 #include "presets/PresetListWiring.h"
 #include "presets/PresetNaming.h"
+#include "processor/FileRename.h"
 #include "processor/Globals.h"
 #include "processor/PMUtils.h"
 #include "processor/PluginProcessor.h"
@@ -27,21 +28,25 @@ int depthOf (const MTreeViewItem& item)
     return depth;
 }
 
-// Renames whole or not at all. When the target already names the item itself
-// (a change of letter case on a file system that ignores case), a direct move
-// would first delete the target, which is the item: go through a free name.
+// Renames whole or not at all, by the system's rename, never replacing what is
+// there. When the target already names the item itself (a change of letter
+// case on a file system that ignores case), the rename would refuse the item
+// as its own target: go through a free name.
 bool renameItem (const juce::File& from, const juce::File& to)
 {
+    const auto move = [] (const juce::File& source, const juce::File& destination)
+    { return FileRename::withoutReplacing (source, destination) == FileRename::Result::done; };
+
     if (!to.exists())
-        return from.moveFileTo (to);
+        return move (from, to);
 
     const auto step = from.getParentDirectory().getNonexistentChildFile (".rename", {}, false);
-    if (!from.moveFileTo (step))
+    if (!move (from, step))
         return false;
-    if (step.moveFileTo (to))
+    if (move (step, to))
         return true;
 
-    step.moveFileTo (from);
+    move (step, from);
     return false;
 }
 } // namespace

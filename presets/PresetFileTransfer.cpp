@@ -1,5 +1,6 @@
 #include "presets/PresetFileTransfer.h"
 
+#include "presets/PresetNaming.h"
 #include "processor/FileRename.h"
 #include "processor/PartialFile.h"
 
@@ -24,13 +25,6 @@ bool liesInside (const juce::File& destination, const juce::File& source)
 
     const auto rel = to.lexically_relative (from);
     return !rel.empty() && *rel.begin() != "..";
-}
-
-// The item of that name in the folder; a name is one path component, even one
-// the framework would read as a path ("~x").
-juce::File childOf (const juce::File& folder, const juce::String& name)
-{
-    return juce::File (folder.getFullPathName() + juce::File::getSeparatorString() + name);
 }
 
 bool copyBytes (const juce::File& source, const juce::File& destination)
@@ -66,7 +60,7 @@ bool copyContent (const juce::File& source, const juce::File& destination, int d
         if (PartialFile::isPartialName (item.getFileName()))
             continue; // another save still in progress there
 
-        const auto copy = childOf (destination, item.getFileName());
+        const auto copy = PresetNaming::childOf (destination, item.getFileName());
 
         const bool done = entry.isDirectory() ? copy.createDirectory().wasOk() && copyContent (item, copy, depth + 1)
                                               : copyBytes (item, copy);

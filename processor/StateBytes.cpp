@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string_view>
 
 namespace
@@ -290,7 +291,19 @@ void write (const juce::XmlElement& xml, juce::MemoryBlock& destination)
 
 void write (juce::AudioProcessorValueTreeState& state, juce::MemoryBlock& destination)
 {
-    if (auto xml = state.copyState().createXml())
+    auto copy = state.copyState();
+
+    // A host can hand a switch nan, which the framework's switch keeps as
+    // given. Such a value is left out: a restore keeps the current value of a
+    // parameter the state lacks, so nan never travels to a session or a preset.
+    for (int i = copy.getNumChildren(); --i >= 0;)
+    {
+        const auto& value = copy.getChild (i).getProperty ("value");
+        if (copy.getChild (i).hasType ("PARAM") && value.isDouble() && !std::isfinite (static_cast<double> (value)))
+            copy.removeChild (i, nullptr);
+    }
+
+    if (auto xml = copy.createXml())
         write (*xml, destination);
 }
 

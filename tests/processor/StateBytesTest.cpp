@@ -154,6 +154,26 @@ TEST_F (StateBytesTest, RestoredParameterValuesThatAreNotNumbersKeepTheCurrentVa
     }
 }
 
+// The framework's switch keeps a nan a host hands it; the state leaves such a
+// value out, so sessions and presets never carry it and a restore keeps the
+// restoring instance's own value.
+TEST_F (StateBytesTest, ASwitchHandedNanByTheHostIsLeftOutOfTheState)
+{
+    processor.valueTreeState.getParameter (pBypassBtn)->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+
+    const auto saved = stateOf (processor);
+    const auto text = xmlTextOf (saved);
+    EXPECT_FALSE (text.containsIgnoreCase ("nan")) << text;
+    EXPECT_FALSE (text.contains (pBypassBtn)) << text;
+    EXPECT_TRUE (text.contains ("<PARAM id=\"" + pAttackSldr + "\" value=\"37.5\"/>")) << text;
+
+    PluginProcessor restored;
+    setRealValue (restored, pBypassBtn, 1.0f);
+    restore (restored, saved);
+    EXPECT_EQ (realValue (restored, pBypassBtn), 1.0f);
+    EXPECT_EQ (realValue (restored, pAttackSldr), 37.5f);
+}
+
 // The framework takes a parameter's value from any child naming it, whatever
 // the child's type.
 TEST_F (StateBytesTest, ChildrenOfAnyTypeNamingAParameterAreCheckedToo)
