@@ -58,25 +58,24 @@ public:
 
     // The linear gain for an envelope value, as the second half of
     // processSampleAndGetGain().
-    SampleType gainForEnvelope (SampleType envelope) noexcept { return gainForChange (changeForEnvelope (envelope)); }
-
-    // Its two halves: the change in dB the curve asks for (0 where it asks
-    // for none), then the gain for that change, within the range.
-    float changeForEnvelope (SampleType envelope) noexcept
+    SampleType gainForEnvelope (SampleType envelope) noexcept
     {
         const float thresholdDb = getThreshold();
         const float kneeWidth = getKnee();
         const float slope = ratioInverse.load (std::memory_order_relaxed) - 1.0f;
 
         if (kneeShortcut.isNeutral ((double) envelope, thresholdDb, kneeWidth, slope))
-            return 0.0f;
+            return SampleType (1);
 
-        return SoftKnee::gainChangeAbove (SoftKnee::levelAbove ((double) envelope, thresholdDb), kneeWidth, slope);
+        const float change = SoftKnee::gainChange (SoftKnee::levelDb ((double) envelope), thresholdDb, kneeWidth, slope);
+        return gainWithinRange (change);
     }
 
-    // changeForEnvelope() over a stereo block, both channels side by side,
-    // with the curve's settings as they stand at its start: each change in
-    // the place of its envelope.
+    // gainForEnvelope() in two halves, for a stereo block: first the change
+    // in dB the curve asks for at each envelope value (0 where it asks for
+    // none), both channels side by side and with the curve's settings as
+    // they stand at the block's start, each change in the place of its
+    // envelope; then gainForChange() for each.
     void changesForEnvelopes (double* left, double* right, size_t numSamples) noexcept
     {
         const float thresholdDb = getThreshold();
@@ -108,17 +107,11 @@ public:
         }
     }
 
-    // A change of 0 (either sign) is a gain of exactly 1, as 10^0 is.
+    // The gain for a change, within the range. A change of 0 (either sign) is
+    // a gain of exactly 1, as 10^0 is.
     static SampleType gainForChange (float change) noexcept
     {
-        if (change == 0.0f)
-            return SampleType (1);
-
-        if (change <= -100.0f)
-            change = -100.0f;
-        change = std::max (change, -range);
-
-        return (SampleType) std::pow (10.0f, change / 20.0f);
+        return change == 0.0f ? SampleType (1) : gainWithinRange (change);
     }
 
     // 0 for the first follower, anything else for the second.
@@ -134,6 +127,15 @@ public:
     static constexpr SampleType ownAttackTime = SampleType (1), ownReleaseTime = SampleType (100);
 
 private:
+    static SampleType gainWithinRange (float change) noexcept
+    {
+        if (change <= -100.0f)
+            change = -100.0f;
+        change = std::max (change, -range);
+
+        return (SampleType) std::pow (10.0f, change / 20.0f);
+    }
+
     juce::String name;
     std::array<MBallisticsFilter<SampleType>, 2> followers;
     std::atomic<float> threshold { 0.0f }, ratio { 1.0f }, knee { 0.0f };

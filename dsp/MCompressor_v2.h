@@ -142,7 +142,7 @@ private:
 
         gainChange = kneeShortcut.isNeutral (rms, thresholdDb, kneeWidth, slope)
                          ? 0.0f
-                         : SoftKnee::gainChangeAbove (SoftKnee::levelAbove (rms, thresholdDb), kneeWidth, slope);
+                         : SoftKnee::gainChange (SoftKnee::levelDb (rms), thresholdDb, kneeWidth, slope);
         return gainChange;
     }
 

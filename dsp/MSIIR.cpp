@@ -177,7 +177,17 @@ void Filter::keepPairStage (const PairStage& stage, Lane& first, Lane& second) n
 template <bool gliding>
 void Filter::runSecondOrderPair (Lane& first, Lane& second, size_t numSamples) noexcept
 {
+    // The stage's values copied into locals that stay in registers: a
+    // settled pair filters with its targets throughout.
     auto stage = pairStageOf (first, second);
+    SamplePair c[PairStage::numSlots], t[PairStage::numSlots];
+    for (int slot = 0; slot < PairStage::numSlots; ++slot)
+    {
+        t[slot] = stage.targets[slot];
+        c[slot] = gliding ? stage.current[slot] : t[slot];
+    }
+    const SamplePair k = stage.coefficient, snap = stage.snap;
+    SamplePair s0 = stage.s0, s1 = stage.s1;
     const double* in0 = first.input;
     const double* in1 = second.input;
     double* out0 = first.output;
@@ -185,11 +195,19 @@ void Filter::runSecondOrderPair (Lane& first, Lane& second, size_t numSamples) n
 
     for (size_t i = 0; i < numSamples; ++i)
     {
-        const SamplePair y = stage.advance<gliding> (samplePair (in0[i], in1[i]));
+        if constexpr (gliding)
+            for (int slot = 0; slot < PairStage::numSlots; ++slot)
+                c[slot] = PairStage::glideStep (c[slot], t[slot], k, snap);
+
+        const SamplePair y = PairStage::biquad (c, samplePair (in0[i], in1[i]), s0, s1);
         out0[i] = y[0];
         out1[i] = y[1];
     }
 
+    for (int slot = 0; slot < PairStage::numSlots; ++slot)
+        stage.current[slot] = c[slot];
+    stage.s0 = s0;
+    stage.s1 = s1;
     keepPairStage (stage, first, second);
 }
 

@@ -112,23 +112,24 @@ struct PairStage
     SamplePair advance (SamplePair x) noexcept
     {
         if constexpr (glide)
+        {
             for (int slot = 0; slot < numSlots; ++slot)
-                current[slot] = glideStep (current[slot], targets[slot]);
-
-        const SamplePair* c = glide ? current : targets;
-        const SamplePair y = c[0] * x + s0;
-        s0 = c[1] * x - c[3] * y + s1;
-        s1 = c[2] * x - c[4] * y;
-        return y;
+                current[slot] = glideStep (current[slot], targets[slot], coefficient, snap);
+            return biquad (current, x, s0, s1);
+        }
+        else
+        {
+            return biquad (targets, x, s0, s1);
+        }
     }
 
     SamplePair step (SamplePair x) noexcept { return gliding ? advance<true> (x) : advance<false> (x); }
 
-private:
-    // |target - next| < snap written as -snap < d < snap: the same test.
-    SamplePair glideStep (SamplePair value, SamplePair target) const noexcept
+    // The two halves of a step, for loops that keep their values in registers.
+    // |target - next| < snap is written as -snap < d < snap: the same test.
+    static SamplePair glideStep (SamplePair value, SamplePair target, SamplePair k, SamplePair snap) noexcept
     {
-        const SamplePair next = value + (target - value) * coefficient;
+        const SamplePair next = value + (target - value) * k;
         const SamplePair distance = target - next;
 #if defined(__GNUC__)
         return ((distance < snap) & (distance > -snap)) ? target : next;
@@ -138,6 +139,14 @@ private:
             result[lane] = (distance[lane] < snap[lane] && distance[lane] > -snap[lane]) ? target[lane] : next[lane];
         return result;
 #endif
+    }
+
+    static SamplePair biquad (const SamplePair (&c)[numSlots], SamplePair x, SamplePair& s0, SamplePair& s1) noexcept
+    {
+        const SamplePair y = c[0] * x + s0;
+        s0 = c[1] * x - c[3] * y + s1;
+        s1 = c[2] * x - c[4] * y;
+        return y;
     }
 };
 
