@@ -64,7 +64,7 @@ private:
     juce::Array<juce::Image> grFrames;
 
     float lastReduction = reductionFloor;
-    MeterDisplayValue reductionDisplay;
+    MeterDisplayValue reductionDisplay{reductionFloor};
 
     float rangeMax = 20.0f;
     float rangeSkew = 0.9f;

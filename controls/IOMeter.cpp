@@ -9,7 +9,6 @@
 
 namespace
 {
-constexpr float levelFloorDb = -60.0f;
 constexpr float levelCeilingDb = 12.0f;
 constexpr float pictureLowDb = -60.0f;
 constexpr float pictureHighDb = 0.0f;

@@ -120,7 +120,9 @@ private:
     LevelSource inputRmsSource, inputPeakSource, outputRmsSource, outputPeakSource;
 
     float rmsIn = -60.0f, rmsOut = -60.0f, peakIn = -60.0f, peakOut = -60.0f;
-    MeterDisplayValue rmsInDisplay, peakInDisplay, rmsOutDisplay, peakOutDisplay;
+    static constexpr float levelFloorDb = -60.0f;
+    MeterDisplayValue rmsInDisplay{levelFloorDb}, peakInDisplay{levelFloorDb}, rmsOutDisplay{levelFloorDb},
+        peakOutDisplay{levelFloorDb};
     NeedleSmoother inNeedleSmoother, outNeedleSmoother;
 
     juce::Array<juce::Image> inNeedleFrames, outNeedleFrames, inArcFrames, inBarFrames, outBarFrames;
