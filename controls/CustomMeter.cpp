@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "controls/Fonts.h"
+#include "controls/MeterScales.h"
 
 namespace meters
 {
@@ -108,9 +109,8 @@ void CustomMeter::show (bool bypassed, int frame, const juce::String& text)
 
 int CustomMeter::frameFor (float reductionDb) const
 {
-    const auto position = juce::jlimit (0.0f, 1.0f, juce::jmin (rangeMax, reductionDb) / rangeMax);
-    const auto skewed = std::pow (position, rangeSkew);
-    return static_cast<int> (std::lround (static_cast<float> (grFrameCount - 1) * skewed));
+    const auto position = MeterScales::reductionPosition (reductionDb, rangeMax, rangeSkew);
+    return static_cast<int> (std::lround (static_cast<float> (grFrameCount - 1) * position));
 }
 
 void CustomMeter::paint (juce::Graphics& g)

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "controls/MeterDisplayValue.h"
+#include "controls/MeterScales.h"
 #include "controls/ScaledFrames.h"
 
 namespace meters
@@ -66,8 +67,8 @@ private:
     float lastReduction = reductionFloor;
     MeterDisplayValue reductionDisplay{reductionFloor};
 
-    float rangeMax = 20.0f;
-    float rangeSkew = 0.9f;
+    float rangeMax = MeterScales::reductionRangeDb;
+    float rangeSkew = MeterScales::reductionSkew;
     juce::Font valueFont;
 
     juce::Rectangle<float> imageArea, textArea;

@@ -5,13 +5,12 @@
 #include <cmath>
 
 #include "controls/Fonts.h"
+#include "controls/MeterScales.h"
 #include "processor/PluginProcessor.h"
 
 namespace
 {
 constexpr float levelCeilingDb = 12.0f;
-constexpr float pictureLowDb = -60.0f;
-constexpr float pictureHighDb = 0.0f;
 constexpr float silenceDb = -100.0f;
 constexpr int pollIntervalMs = 30;
 constexpr int inputHoldMs = 1000;
@@ -115,11 +114,8 @@ void IOMeter::setup (const juce::Image& image, juce::Array<juce::Image>& frames,
 
 int IOMeter::frameFor (float levelDb, int frameCount)
 {
-    const auto position = juce::jlimit (0.0f, 1.0f,
-                                        (juce::jlimit (pictureLowDb, pictureHighDb, levelDb) - pictureLowDb) /
-                                            (pictureHighDb - pictureLowDb));
-    const auto skewed = std::pow (position, 3.1f);
-    return static_cast<int> (std::lround (static_cast<float> (frameCount - 1) * skewed));
+    const auto position = MeterScales::levelPosition (levelDb);
+    return static_cast<int> (std::lround (static_cast<float> (frameCount - 1) * position));
 }
 
 float IOMeter::NeedleSmoother::step (float levelDb)
