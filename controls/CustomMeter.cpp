@@ -30,7 +30,8 @@ CustomMeter::CustomMeter (std::function<float()> reduction, std::function<bool()
     if (bypassedSource == nullptr)
         bypassedSource = [] { return false; };
 
-    shownText = juce::String (reductionDisplay.getCurrentValue(), 1);
+    shownValue = reductionDisplay.getCurrentValue();
+    shownText = juce::String (shownValue, 1);
     setup();
     startTimer (pollTimer, pollIntervalMs);
 }
@@ -84,8 +85,13 @@ void CustomMeter::timerCallback (int timerID)
     // One more step after each poll: a fall moves 41 of its 220 steps a tick.
     reductionDisplay.skip (1);
 
+    // An unchanged value keeps its text: a settled meter formats nothing.
+    const auto value = reductionDisplay.getCurrentValue();
+    const auto text = value == shownValue ? shownText : juce::String (value, 1);
+    shownValue = value;
+
     const bool bypassed = bypassedSource();
-    show (bypassed, bypassed ? 0 : frameFor (lastReduction), juce::String (reductionDisplay.getCurrentValue(), 1));
+    show (bypassed, bypassed ? 0 : frameFor (lastReduction), text);
 }
 
 void CustomMeter::show (bool bypassed, int frame, const juce::String& text)

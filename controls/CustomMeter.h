@@ -77,6 +77,7 @@ private:
     // What shows, decided at each poll.
     bool shownBypassed = false;
     int shownFrame = 0;
+    float shownValue = 0.0f;
     juce::String shownText;
     juce::RectangleList<int> repaintedByLastPoll;
 

@@ -242,7 +242,9 @@ IOMeter::Look IOMeter::nextLook()
     const float judged[] = {values.rmsIn, peakIn, values.rmsOut, peakOut};
     for (size_t i = 0; i < look.texts.size(); ++i)
     {
-        look.texts[i] = juce::String (shownValues[i], 1);
+        // An unchanged value keeps its text: a settled meter formats nothing.
+        look.values[i] = shownValues[i];
+        look.texts[i] = shownValues[i] == shown.values[i] ? shown.texts[i] : juce::String (shownValues[i], 1);
         look.loud[i] = judged[i] >= loudDb;
     }
 

@@ -103,6 +103,7 @@ private:
     {
         bool bypassed = false;
         DrawnFrames frames;
+        std::array<float, 4> values{};
         std::array<juce::String, 4> texts;
         std::array<bool, 4> loud{};
     };

@@ -73,8 +73,8 @@ Difference difference (const juce::Image& a, const juce::Image& b)
             const auto p = a.getPixelAt (x, y);
             const auto q = b.getPixelAt (x, y);
             differing += p != q ? 1 : 0;
-            for (const auto [u, v] : {std::pair{p.getRed(), q.getRed()}, std::pair{p.getGreen(), q.getGreen()},
-                                      std::pair{p.getBlue(), q.getBlue()}, std::pair{p.getAlpha(), q.getAlpha()}})
+            for (const auto& [u, v] : {std::pair{p.getRed(), q.getRed()}, std::pair{p.getGreen(), q.getGreen()},
+                                       std::pair{p.getBlue(), q.getBlue()}, std::pair{p.getAlpha(), q.getAlpha()}})
                 result.largest = juce::jmax (result.largest, std::abs (static_cast<int> (u) - static_cast<int> (v)));
         }
     result.pixelShare = static_cast<float> (differing) / static_cast<float> (a.getWidth() * a.getHeight());
