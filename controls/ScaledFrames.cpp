@@ -95,13 +95,23 @@ void ScaledFrames::draw (juce::Graphics& g, const juce::Array<juce::Image>& fram
         return;
     entry.lastShown = ++draws;
 
-    const auto x = static_cast<float> (entry.position.x);
-    const auto y = static_cast<float> (entry.position.y);
+    // Only the part inside the clip: the framework prepares a whole image's
+    // area for a draw, which for a window-sized background under a small
+    // repaint costs more than the copying itself.
+    const auto copied =
+        juce::Rectangle<int> (entry.position, entry.position + entry.scaled.getBounds().getBottomRight());
+    const auto needed =
+        copied.getIntersection ((g.getClipBounds().toFloat() * pixelScale).getSmallestIntegerContainer());
+    if (needed.isEmpty())
+        return;
+
+    const auto part = entry.scaled.getClippedImage (needed - entry.position);
     if (pixelScale == 1.0f)
-        g.drawImageAt (entry.scaled, entry.position.x, entry.position.y);
+        g.drawImageAt (part, needed.getX(), needed.getY());
     else
-        g.drawImageTransformed (
-            entry.scaled, juce::AffineTransform::scale (1.0f / pixelScale).translated (x / pixelScale, y / pixelScale));
+        g.drawImageTransformed (part, juce::AffineTransform::scale (1.0f / pixelScale)
+                                          .translated (static_cast<float> (needed.getX()) / pixelScale,
+                                                       static_cast<float> (needed.getY()) / pixelScale));
 }
 
 void ScaledFrames::draw (juce::Graphics& g, const juce::Image& picture, juce::Rectangle<float> area)

@@ -205,3 +205,43 @@ TEST (ScaledFramesMemory, KeepsTheFramesShownLast)
     EXPECT_LE (found.largest, 3);
 }
 } // namespace
+
+namespace
+{
+// A repaint of part of a window draws the copy only there: inside the clip
+// the same pixels as a whole draw, outside nothing.
+TEST (ScaledFramesLook, DrawsOnlyInsideTheClip)
+{
+    const auto frames =
+        strip (picture (BinaryData::io_meter_background_png, BinaryData::io_meter_background_pngSize), 1);
+    const juce::Rectangle<float> area (3.0f, 2.0f, 241.0f, 128.0f);
+    const juce::Rectangle<int> clip (40, 30, 57, 21);
+
+    for (const auto pixelScale : {1.0f, 2.0f})
+    {
+        SCOPED_TRACE (pixelScale);
+        const auto size = (area.getBottomRight() * pixelScale).toInt() + juce::Point<int> (4, 4);
+        ScaledFrames scaled;
+        const auto render = [&] (bool clipped)
+        {
+            auto image = canvas (size.x, size.y);
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (pixelScale));
+            if (clipped)
+                g.reduceClipRegion (clip);
+            scaled.draw (g, frames, 0, area);
+            return image;
+        };
+        const auto whole = render (false);
+        const auto part = render (true);
+        const auto untouched = canvas (size.x, size.y);
+        const auto deviceClip = (clip.toFloat() * pixelScale).toNearestInt();
+
+        for (int y = 0; y < size.y; ++y)
+            for (int x = 0; x < size.x; ++x)
+                ASSERT_EQ (part.getPixelAt (x, y),
+                           deviceClip.contains (x, y) ? whole.getPixelAt (x, y) : untouched.getPixelAt (x, y))
+                    << x << ", " << y;
+    }
+}
+} // namespace
