@@ -32,6 +32,44 @@ void ioMeterPollAndPaint (benchmark::State& state)
 }
 BENCHMARK (ioMeterPollAndPaint)->Arg (241)->Arg (482)->Arg (964)->Unit (benchmark::kMicrosecond);
 
+// What a window paints of the meter every 30 ms with audio running: one poll
+// and a paint of the parts it changed. Counter: the share of the meter
+// repainted on average.
+void ioMeterPollAndRepaint (benchmark::State& state)
+{
+    PluginProcessor processor;
+    float level = -20.0f;
+    const auto source = [&level] { return level; };
+    IOMeter meter (processor, source, source, source, source);
+    meter.stopTimer (IOMeter::pollTimer);
+    const auto width = static_cast<int> (state.range (0));
+    const auto height = width * 256 / 482;
+    meter.setSize (width, height);
+    meter.theme = 1;
+    meter.checkTheme();
+
+    juce::Image target (juce::Image::ARGB, width, height, true);
+    double repainted = 0.0;
+    for (auto _ : state)
+    {
+        level = level > -10.0f ? -40.0f : level + 1.0f;
+        meter.timerCallback (IOMeter::pollTimer);
+
+        juce::Graphics g (target);
+        const auto& changed = meter.getAreaRepaintedByLastPoll();
+        g.reduceClipRegion (changed);
+        if (!g.isClipEmpty())
+            meter.paint (g);
+
+        for (const auto& area : changed)
+            repainted += area.getWidth() * area.getHeight();
+    }
+
+    state.counters["repainted"] =
+        repainted / (static_cast<double> (state.iterations()) * static_cast<double> (width * height));
+}
+BENCHMARK (ioMeterPollAndRepaint)->Arg (241)->Arg (482)->Arg (964)->Unit (benchmark::kMicrosecond);
+
 // The same for the gain-reduction meter, every 40 ms.
 void gainReductionPollAndPaint (benchmark::State& state)
 {
