@@ -155,10 +155,15 @@ void ButtonLAF::drawPill (juce::Graphics& g, juce::ToggleButton& button) const
     g.setColour (button.isEnabled() ? juce::Colours::black : juce::Colours::black.withAlpha (juce::uint8 (0x66)));
     const juce::Rectangle<int> textArea (static_cast<int> (0.025f * pillSize.x), 0,
                                          static_cast<int> (0.95f * pillSize.x), static_cast<int> (pillSize.y));
-    g.drawFittedText (button.getButtonText(), textArea, juce::Justification::centred, 2);
+    drawPillContent (g, button, textArea);
 
     g.setColour (juce::Colours::black);
     g.drawRect (button.getLocalBounds(), 1);
+}
+
+void ButtonLAF::drawPillContent (juce::Graphics& g, juce::ToggleButton& button, juce::Rectangle<int> area) const
+{
+    g.drawFittedText (button.getButtonText(), area, juce::Justification::centred, 2);
 }
 
 void ButtonLAF::drawFrame (juce::Graphics& g, const juce::Image& frame) const

@@ -57,6 +57,11 @@ public:
     // 1 the image theme, 0 the plain theme; only the sub switch looks at it.
     int theme = 1;
 
+protected:
+    // What the text pill shows inside its frame, in the colour already set:
+    // the button's text, fitted to the area.
+    virtual void drawPillContent (juce::Graphics& g, juce::ToggleButton& button, juce::Rectangle<int> area) const;
+
 private:
     static constexpr int autoOffTimer = 3;
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "controls/Fonts.h"
+#include "controls/MeterScales.h"
 
 namespace meters
 {
@@ -14,6 +15,9 @@ constexpr int pollIntervalMs = 40;
 constexpr int holdMs = 700;
 constexpr int fallStepsPerTick = 40;
 constexpr float bypassedOpacity = 0.4f;
+
+// Antialiased text may spill a pixel beyond its box.
+constexpr int textSpill = 2;
 } // namespace
 
 CustomMeter::CustomMeter (std::function<float()> reduction, std::function<bool()> bypassed)
@@ -26,6 +30,8 @@ CustomMeter::CustomMeter (std::function<float()> reduction, std::function<bool()
     if (bypassedSource == nullptr)
         bypassedSource = [] { return false; };
 
+    shownValue = reductionDisplay.getCurrentValue();
+    shownText = juce::String (shownValue, 1);
     setup();
     startTimer (pollTimer, pollIntervalMs);
 }
@@ -76,30 +82,53 @@ void CustomMeter::timerCallback (int timerID)
     if (reductionDisplay.update (lastReduction, fallStepsPerTick))
         startTimer (holdTimer, holdMs);
 
-    repaint();
+    // One more step after each poll: a fall moves 41 of its 220 steps a tick.
     reductionDisplay.skip (1);
+
+    // An unchanged value keeps its text: a settled meter formats nothing.
+    const auto value = reductionDisplay.getCurrentValue();
+    const auto text = value == shownValue ? shownText : juce::String (value, 1);
+    shownValue = value;
+
+    const bool bypassed = bypassedSource();
+    show (bypassed, bypassed ? 0 : frameFor (lastReduction), text);
+}
+
+void CustomMeter::show (bool bypassed, int frame, const juce::String& text)
+{
+    repaintedByLastPoll.clear();
+
+    // The picture covers the whole meter.
+    if (bypassed != shownBypassed || frame != shownFrame)
+        repaintedByLastPoll.add (getLocalBounds());
+    else if (text != shownText)
+        repaintedByLastPoll.add (textArea.getSmallestIntegerContainer().expanded (textSpill));
+
+    shownBypassed = bypassed;
+    shownFrame = frame;
+    shownText = text;
+
+    repaintedByLastPoll.clipTo (getLocalBounds());
+    for (const auto& area : repaintedByLastPoll)
+        repaint (area);
 }
 
 int CustomMeter::frameFor (float reductionDb) const
 {
-    const auto position = juce::jlimit (0.0f, 1.0f, juce::jmin (rangeMax, reductionDb) / rangeMax);
-    const auto skewed = std::pow (position, rangeSkew);
-    return static_cast<int> (std::lround (static_cast<float> (grFrameCount - 1) * skewed));
+    const auto position = MeterScales::reductionPosition (reductionDb, rangeMax, rangeSkew);
+    return static_cast<int> (std::lround (static_cast<float> (grFrameCount - 1) * position));
 }
 
 void CustomMeter::paint (juce::Graphics& g)
 {
-    const bool bypassed = bypassedSource();
-    lastDrawnFrame = bypassed ? 0 : frameFor (lastReduction);
-    if (juce::isPositiveAndBelow (lastDrawnFrame, grFrames.size()))
-        g.drawImage (grFrames.getReference (lastDrawnFrame), imageArea);
+    scaledFrames.draw (g, grFrames, shownFrame, imageArea);
 
     valueFont.setHeightWithoutChangingWidth (0.6f * static_cast<float> (getHeight()));
     valueFont.setHorizontalScale (0.8f);
     g.setFont (valueFont);
     g.setColour (juce::Colours::white);
-    if (bypassed)
+    if (shownBypassed)
         g.setOpacity (bypassedOpacity);
-    g.drawText (juce::String (reductionDisplay.getCurrentValue(), 1), textArea, juce::Justification::centred, true);
+    g.drawText (shownText, textArea, juce::Justification::centred, true);
 }
 } // namespace meters

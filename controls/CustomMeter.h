@@ -5,13 +5,16 @@
 #include <functional>
 
 #include "controls/MeterDisplayValue.h"
+#include "controls/MeterScales.h"
+#include "controls/ScaledFrames.h"
 
 namespace meters
 {
 // The main panel's gain-reduction meter: one frame of an 11-frame strip
 // stretched over the component and the reduction in dB at its right edge. It
 // polls its sources on its own 40 ms timer; the picture follows the polled
-// value, the number rises at once, holds 700 ms and then falls.
+// value, the number rises at once, holds 700 ms and then falls. The poll
+// decides what shows and repaints only what changed; paint draws that.
 //
 // Message thread only; the reduction source reads a processor field the audio
 // thread writes.
@@ -44,8 +47,11 @@ public:
 
     float getDisplayedValue() const { return reductionDisplay.getCurrentValue(); }
     int getFrameCount() const { return grFrames.size(); }
-    // The frame the last paint chose (whether or not a strip was loaded).
-    int getLastDrawnFrame() const { return lastDrawnFrame; }
+    // The frame paint draws, as the last poll chose it (whether or not a strip
+    // was loaded).
+    int getLastDrawnFrame() const { return shownFrame; }
+    // What the last poll repainted: nothing when nothing the meter shows changed.
+    const juce::RectangleList<int>& getAreaRepaintedByLastPoll() const { return repaintedByLastPoll; }
 
 private:
     // Values below this are shown as no reduction.
@@ -59,14 +65,23 @@ private:
     juce::Array<juce::Image> grFrames;
 
     float lastReduction = reductionFloor;
-    MeterDisplayValue reductionDisplay;
+    MeterDisplayValue reductionDisplay{reductionFloor};
 
-    float rangeMax = 20.0f;
-    float rangeSkew = 0.9f;
+    float rangeMax = MeterScales::reductionRangeDb;
+    float rangeSkew = MeterScales::reductionSkew;
     juce::Font valueFont;
 
     juce::Rectangle<float> imageArea, textArea;
-    int lastDrawnFrame = -1;
+    ScaledFrames scaledFrames;
+
+    // What shows, decided at each poll.
+    bool shownBypassed = false;
+    int shownFrame = 0;
+    float shownValue = 0.0f;
+    juce::String shownText;
+    juce::RectangleList<int> repaintedByLastPoll;
+
+    void show (bool bypassed, int frame, const juce::String& text);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CustomMeter)
 };

@@ -5,14 +5,12 @@
 #include <cmath>
 
 #include "controls/Fonts.h"
+#include "controls/MeterScales.h"
 #include "processor/PluginProcessor.h"
 
 namespace
 {
-constexpr float levelFloorDb = -60.0f;
 constexpr float levelCeilingDb = 12.0f;
-constexpr float pictureLowDb = -60.0f;
-constexpr float pictureHighDb = 0.0f;
 constexpr float silenceDb = -100.0f;
 constexpr int pollIntervalMs = 30;
 constexpr int inputHoldMs = 1000;
@@ -42,13 +40,24 @@ juce::Image loadImage (const char* data, int size)
     return juce::ImageCache::getFromMemory (data, size);
 }
 
+// Red from -3 dB up.
+constexpr float loudDb = -3.0f;
+
+// Input RMS, input peak, output RMS, output peak, as in Readouts.
 struct Readout
 {
     juce::Rectangle<float> gridArea;
-    float value;
-    bool loud;
     juce::Colour quietColour;
 };
+const Readout readouts[] = {
+    {{67.0f, 191.0f, 55.0f, 20.0f}, juce::Colours::black},
+    {{30.0f, 25.0f, 44.0f, 22.0f}, juce::Colours::white},
+    {{361.0f, 191.0f, 55.0f, 20.0f}, juce::Colours::black},
+    {{411.0f, 25.0f, 44.0f, 22.0f}, juce::Colours::white},
+};
+
+// Antialiased text may spill a pixel beyond its box.
+constexpr int readoutSpill = 2;
 } // namespace
 
 IOMeter::IOMeter (PluginProcessor& p, LevelSource inputRms, LevelSource inputPeak, LevelSource outputRms,
@@ -57,9 +66,15 @@ IOMeter::IOMeter (PluginProcessor& p, LevelSource inputRms, LevelSource inputPea
       inputPeakSource (orSilence (std::move (inputPeak))), outputRmsSource (orSilence (std::move (outputRms))),
       outputPeakSource (orSilence (std::move (outputPeak)))
 {
-    background = loadImage (BinaryData::io_meter_background_png, BinaryData::io_meter_background_pngSize);
-    bypassedBackground =
-        loadImage (BinaryData::io_meter_background_bypassed_png, BinaryData::io_meter_background_bypassed_pngSize);
+    backgrounds.add (loadImage (BinaryData::io_meter_background_png, BinaryData::io_meter_background_pngSize));
+    backgrounds.add (
+        loadImage (BinaryData::io_meter_background_bypassed_png, BinaryData::io_meter_background_bypassed_pngSize));
+
+    // Until the first poll: everything at rest, the read-outs at their start.
+    shown.bypassed = isBypassed();
+    const auto start = juce::String (0.0f, 1);
+    shown.texts = {start, start, start, start};
+
     startTimer (pollTimer, pollIntervalMs);
     checkTheme();
 }
@@ -83,6 +98,7 @@ void IOMeter::checkTheme()
     setup (arc, inArcFrames, needleFrameCount);
     setup (loadImage (BinaryData::io_peak_bar_png, BinaryData::io_peak_bar_pngSize), inBarFrames, barFrameCount);
     setup (loadImage (BinaryData::io_peak_bar_png, BinaryData::io_peak_bar_pngSize), outBarFrames, barFrameCount);
+    repaint();
 }
 
 void IOMeter::setup (const juce::Image& image, juce::Array<juce::Image>& frames, int frameCount)
@@ -98,11 +114,8 @@ void IOMeter::setup (const juce::Image& image, juce::Array<juce::Image>& frames,
 
 int IOMeter::frameFor (float levelDb, int frameCount)
 {
-    const auto position = juce::jlimit (0.0f, 1.0f,
-                                        (juce::jlimit (pictureLowDb, pictureHighDb, levelDb) - pictureLowDb) /
-                                            (pictureHighDb - pictureLowDb));
-    const auto skewed = std::pow (position, 3.1f);
-    return static_cast<int> (std::lround (static_cast<float> (frameCount - 1) * skewed));
+    const auto position = MeterScales::levelPosition (levelDb);
+    return static_cast<int> (std::lround (static_cast<float> (frameCount - 1) * position));
 }
 
 float IOMeter::NeedleSmoother::step (float levelDb)
@@ -149,7 +162,7 @@ void IOMeter::timerCallback (int timerID)
         poll (rmsOutDisplay, rmsOut, rmsOutHoldTimer, outputHoldMs);
         poll (peakOutDisplay, peakOut, peakOutHoldTimer, outputHoldMs);
 
-        repaint();
+        show (nextLook());
         break;
 
     case rmsInHoldTimer:
@@ -179,6 +192,8 @@ void IOMeter::resized()
 {
     needleArea = toComponent ({73.0f, 57.0f, 329.0f, 168.0f});
     arcArea = toComponent ({89.0f, 80.0f, 298.0f, 80.0f});
+    inBarArea = toComponent ({27.0f, 45.0f, 26.0f, 180.0f});
+    outBarArea = toComponent ({429.0f, 45.0f, 26.0f, 180.0f});
 }
 
 juce::Rectangle<float> IOMeter::toComponent (juce::Rectangle<float> gridArea) const
@@ -188,65 +203,113 @@ juce::Rectangle<float> IOMeter::toComponent (juce::Rectangle<float> gridArea) co
     return {gridArea.getX() * sx, gridArea.getY() * sy, gridArea.getWidth() * sx, gridArea.getHeight() * sy};
 }
 
+juce::Rectangle<float> IOMeter::readoutGridArea (int readout)
+{
+    return readouts[readout].gridArea;
+}
+
+juce::Rectangle<int> IOMeter::readoutArea (int readout) const
+{
+    const auto area = toComponent (readoutGridArea (readout));
+    return {static_cast<int> (area.getX()), static_cast<int> (area.getY()), static_cast<int> (area.getWidth()),
+            static_cast<int> (area.getHeight())};
+}
+
 bool IOMeter::isBypassed() const
 {
     return processor.bypassValue.get() != 0.0f;
 }
 
-void IOMeter::drawFrame (juce::Graphics& g, const juce::Array<juce::Image>& frames, int frame,
-                         juce::Rectangle<float> area) const
+// The needles move here, once per poll for the output and twice for the
+// input (once for the arc, once for the needle), so their speed does not
+// depend on how often the window paints.
+IOMeter::Look IOMeter::nextLook()
 {
-    if (juce::isPositiveAndBelow (frame, frames.size()))
-        g.drawImage (frames.getReference (frame), area);
+    Look look;
+    look.bypassed = isBypassed();
+
+    auto& frames = look.frames;
+    frames.inArc = frameFor (inNeedleSmoother.step (rmsIn) + processor.inValue.get(), needleFrameCount);
+    frames.outNeedle = frameFor (outNeedleSmoother.step (rmsOut), needleFrameCount);
+    frames.inNeedle = frameFor (inNeedleSmoother.step (rmsIn), needleFrameCount);
+    frames.inBar = frameFor (peakIn, barFrameCount);
+    frames.outBar = frameFor (peakOut, barFrameCount);
+
+    // The RMS read-outs judge their shown value, the peak read-outs the raw
+    // polled peak.
+    const auto values = getReadouts();
+    const float shownValues[] = {values.rmsIn, values.peakIn, values.rmsOut, values.peakOut};
+    const float judged[] = {values.rmsIn, peakIn, values.rmsOut, peakOut};
+    for (size_t i = 0; i < look.texts.size(); ++i)
+    {
+        // An unchanged value keeps its text: a settled meter formats nothing.
+        look.values[i] = shownValues[i];
+        look.texts[i] = shownValues[i] == shown.values[i] ? shown.texts[i] : juce::String (shownValues[i], 1);
+        look.loud[i] = judged[i] >= loudDb;
+    }
+
+    return look;
+}
+
+void IOMeter::show (const Look& next)
+{
+    repaintedByLastPoll.clear();
+
+    if (next.bypassed != shown.bypassed)
+        repaintedByLastPoll.add (getLocalBounds());
+
+    const auto moved = [this] (int before, int after, ScaledFrames& scaled, const juce::Array<juce::Image>& frames,
+                               juce::Rectangle<float> area)
+    {
+        if (before == after)
+            return;
+        repaintedByLastPoll.add (scaled.reach (frames, before, area));
+        repaintedByLastPoll.add (scaled.reach (frames, after, area));
+    };
+
+    const auto& was = shown.frames;
+    const auto& now = next.frames;
+    moved (was.inArc, now.inArc, scaledArcs, inArcFrames, arcArea);
+    moved (was.outNeedle, now.outNeedle, scaledOutNeedles, outNeedleFrames, needleArea);
+    moved (was.inNeedle, now.inNeedle, scaledInNeedles, inNeedleFrames, needleArea);
+    moved (was.inBar, now.inBar, scaledInBars, inBarFrames, inBarArea);
+    moved (was.outBar, now.outBar, scaledOutBars, outBarFrames, outBarArea);
+
+    for (size_t i = 0; i < next.texts.size(); ++i)
+        if (next.texts[i] != shown.texts[i] || next.loud[i] != shown.loud[i])
+            repaintedByLastPoll.add (readoutArea (static_cast<int> (i)).expanded (readoutSpill));
+
+    shown = next;
+    repaintedByLastPoll.clipTo (getLocalBounds());
+    for (const auto& area : repaintedByLastPoll)
+        repaint (area);
 }
 
 void IOMeter::paint (juce::Graphics& g)
 {
-    const bool bypassed = isBypassed();
-    const auto& shownBackground = bypassed ? bypassedBackground : background;
-    if (shownBackground.isValid())
-        g.drawImage (shownBackground, getLocalBounds().toFloat());
+    scaledBackgrounds.draw (g, backgrounds, shown.bypassed ? 1 : 0, getLocalBounds().toFloat());
 
     g.setFont (Fonts::plain (0.08f * static_cast<float> (getHeight())).boldened().withHorizontalScale (0.8f));
     g.setColour (juce::Colours::white);
 
-    lastDrawn.inArc = frameFor (inNeedleSmoother.step (rmsIn) + processor.inValue.get(), needleFrameCount);
-    drawFrame (g, inArcFrames, lastDrawn.inArc, arcArea);
+    const auto& frames = shown.frames;
+    scaledArcs.draw (g, inArcFrames, frames.inArc, arcArea);
+    scaledOutNeedles.draw (g, outNeedleFrames, frames.outNeedle, needleArea);
+    scaledInNeedles.draw (g, inNeedleFrames, frames.inNeedle, needleArea);
 
-    lastDrawn.outNeedle = frameFor (outNeedleSmoother.step (rmsOut), needleFrameCount);
-    drawFrame (g, outNeedleFrames, lastDrawn.outNeedle, needleArea);
+    drawReadouts (g, shown.bypassed ? bypassedOpacity : readoutOpacity);
 
-    lastDrawn.inNeedle = frameFor (inNeedleSmoother.step (rmsIn), needleFrameCount);
-    drawFrame (g, inNeedleFrames, lastDrawn.inNeedle, needleArea);
-
-    const auto opacity = bypassed ? bypassedOpacity : readoutOpacity;
-    drawReadouts (g, opacity);
-
-    lastDrawn.inBar = frameFor (peakIn, barFrameCount);
-    lastDrawn.outBar = frameFor (peakOut, barFrameCount);
-    drawFrame (g, inBarFrames, lastDrawn.inBar, toComponent ({27.0f, 45.0f, 26.0f, 180.0f}));
-    drawFrame (g, outBarFrames, lastDrawn.outBar, toComponent ({429.0f, 45.0f, 26.0f, 180.0f}));
+    scaledInBars.draw (g, inBarFrames, frames.inBar, inBarArea);
+    scaledOutBars.draw (g, outBarFrames, frames.outBar, outBarArea);
 }
 
 void IOMeter::drawReadouts (juce::Graphics& g, float opacity) const
 {
-    // Red from -3 dB up; the peak read-outs judge the raw polled peak.
-    constexpr float loudDb = -3.0f;
-    const auto readouts = getReadouts();
-    const Readout all[] = {
-        {{67.0f, 191.0f, 55.0f, 20.0f}, readouts.rmsIn, readouts.rmsIn >= loudDb, juce::Colours::black},
-        {{361.0f, 191.0f, 55.0f, 20.0f}, readouts.rmsOut, readouts.rmsOut >= loudDb, juce::Colours::black},
-        {{30.0f, 25.0f, 44.0f, 22.0f}, readouts.peakIn, peakIn >= loudDb, juce::Colours::white},
-        {{411.0f, 25.0f, 44.0f, 22.0f}, readouts.peakOut, peakOut >= loudDb, juce::Colours::white},
-    };
-
-    for (const auto& readout : all)
+    for (int i = 0; i < static_cast<int> (shown.texts.size()); ++i)
     {
-        const auto area = toComponent (readout.gridArea);
-        const juce::Rectangle<int> textArea (static_cast<int> (area.getX()), static_cast<int> (area.getY()),
-                                             static_cast<int> (area.getWidth()), static_cast<int> (area.getHeight()));
-        g.setColour (readout.loud ? juce::Colours::red : readout.quietColour);
+        const auto index = static_cast<size_t> (i);
+        g.setColour (shown.loud[index] ? juce::Colours::red : readouts[i].quietColour);
         g.setOpacity (opacity);
-        g.drawFittedText (juce::String (readout.value, 1), textArea, juce::Justification::centred, 1);
+        g.drawFittedText (shown.texts[index], readoutArea (i), juce::Justification::centred, 1);
     }
 }

@@ -1,6 +1,6 @@
 #include "controls/MeterDisplayValue.h"
 
-MeterDisplayValue::MeterDisplayValue()
+MeterDisplayValue::MeterDisplayValue (float lowest) : floor (lowest)
 {
     // 5 ms at 44.1 kHz: 220 steps from one value to the next.
     ramp.reset (44100.0, 0.005);
@@ -13,7 +13,7 @@ bool MeterDisplayValue::update (float value, int fallSteps)
         ramp.setTargetValue (value);
         ramp.skip (riseSteps);
         holdOver = false;
-        return true;
+        return value > floor;
     }
 
     if (holdOver)

@@ -8,11 +8,14 @@
 class MeterDisplayValue
 {
 public:
-    MeterDisplayValue();
+    // Values are never below the floor.
+    explicit MeterDisplayValue (float floor);
 
-    // Takes a newly polled value. Returns true when it rose (the owner then
-    // restarts its hold timer); a lower value moves the ramp by fallSteps once
-    // the hold is over and is ignored while it runs.
+    // Takes a newly polled value. Returns true when it rose or stayed above
+    // the floor (the owner then restarts its hold timer; at the floor nothing
+    // can fall, so no hold is needed and the idle meter's timers stay quiet);
+    // a lower value moves the ramp by fallSteps once the hold is over and is
+    // ignored while it runs.
     bool update (float value, int fallSteps);
 
     // The owner's hold timer fired.
@@ -25,6 +28,7 @@ private:
     // A rise advances by more than the 220 steps of a ramp, so it lands at once.
     static constexpr int riseSteps = 300;
 
+    const float floor;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> ramp;
     bool holdOver = true;
 };

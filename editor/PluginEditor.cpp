@@ -119,7 +119,7 @@ void PluginEditor::paint (juce::Graphics& g)
     }
     else if (background.isValid())
     {
-        g.drawImage (background, area);
+        scaledBackground.draw (g, background, area);
     }
 
     if (mainPanel.presetManager.presetApplied != 0)

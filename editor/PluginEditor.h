@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "controls/ButtonLAF.h"
+#include "controls/ScaledFrames.h"
 #include "editor/EditorMenu.h"
 #include "editor/MRVNGUI.h"
 #include "editor/VersionWindowGui.h"
@@ -74,6 +75,9 @@ private:
     void toggleLabels();
     void openUserGuide (int index);
     juce::var labelsOption();
+
+    // The panel's background at the window's size, scaled once per size.
+    ScaledFrames scaledBackground;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginEditor)
 };

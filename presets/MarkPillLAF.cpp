@@ -2,23 +2,13 @@
 
 MarkPillLAF::MarkPillLAF (Mark markToDraw) : LAFs::ButtonLAF (textBtn, false), mark (markToDraw) {}
 
-void MarkPillLAF::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool, bool)
+void MarkPillLAF::drawPillContent (juce::Graphics& g, juce::ToggleButton&, juce::Rectangle<int> area) const
 {
-    // The pill as LAFs::ButtonLAF draws it: light grey, rounded, black frame.
-    const auto pill = button.getLocalBounds().toFloat();
-    g.setColour (juce::Colour (0xe6d3d3d3));
-    g.fillRoundedRectangle (pill, 0.3f * pill.getHeight());
-
-    // Where the pill's text would go, as high as the text's font.
-    const auto textArea = pill.reduced (0.025f * pill.getWidth(), 0.0f);
+    const auto textArea = area.toFloat();
     const auto side = 0.6f * juce::jmin (textArea.getWidth(), textArea.getHeight());
-    g.setColour (button.isEnabled() ? juce::Colours::black : juce::Colours::black.withAlpha (juce::uint8 (0x66)));
     g.strokePath (markPath (mark, textArea, side),
                   juce::PathStrokeType (juce::jmax (1.5f, 0.14f * side), juce::PathStrokeType::curved,
                                         juce::PathStrokeType::rounded));
-
-    g.setColour (juce::Colours::black);
-    g.drawRect (button.getLocalBounds(), 1);
 }
 
 juce::Path MarkPillLAF::markPath (Mark markToDraw, juce::Rectangle<float> area, float side)

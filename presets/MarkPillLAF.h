@@ -18,8 +18,8 @@ public:
 
     explicit MarkPillLAF (Mark markToDraw);
 
-    void drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool shouldDrawButtonAsHighlighted,
-                           bool shouldDrawButtonAsDown) override;
+protected:
+    void drawPillContent (juce::Graphics& g, juce::ToggleButton& button, juce::Rectangle<int> area) const override;
 
 private:
     // The mark in a square of the given side centred in the area.

@@ -1,3 +1,5 @@
+#include "resources/painter/KeyFaces.h"
+#include "resources/painter/Lettering.h"
 #include "resources/painter/Palette.h"
 #include "resources/painter/StripCatalogue.h"
 
@@ -30,61 +32,6 @@ juce::Rectangle<float> square (juce::Rectangle<float> area)
 {
     const auto side = juce::jmin (area.getWidth(), area.getHeight()) * 0.8f;
     return juce::Rectangle<float> (side, side).withCentre (area.getCentre());
-}
-
-void strokePath (juce::Graphics& g, const juce::Path& path, juce::Rectangle<float> box)
-{
-    g.strokePath (path, juce::PathStrokeType (juce::jmax (1.0f, box.getWidth() * 0.1f)));
-}
-
-void powerGlyph (juce::Graphics& g, juce::Rectangle<float> area)
-{
-    const auto box = square (area);
-    juce::Path path;
-    path.addCentredArc (box.getCentreX(), box.getCentreY(), box.getWidth() * 0.4f, box.getHeight() * 0.4f, 0.0f, 0.7f,
-                        juce::MathConstants<float>::twoPi - 0.7f, true);
-    path.startNewSubPath (box.getCentreX(), box.getY());
-    path.lineTo (box.getCentreX(), box.getCentreY());
-    strokePath (g, path, box);
-}
-
-void phaseGlyph (juce::Graphics& g, juce::Rectangle<float> area)
-{
-    const auto box = square (area);
-    juce::Path path;
-    path.addEllipse (box.reduced (box.getWidth() * 0.15f));
-    path.startNewSubPath (box.getBottomLeft());
-    path.lineTo (box.getTopRight());
-    strokePath (g, path, box);
-}
-
-void stepsGlyph (juce::Graphics& g, juce::Rectangle<float> area)
-{
-    const auto box = square (area);
-    const auto bar = box.getWidth() / 5.0f;
-    for (int i = 0; i < 3; ++i)
-    {
-        const auto height = box.getHeight() * (0.4f + 0.3f * static_cast<float> (i));
-        g.fillRect (box.getX() + bar * static_cast<float> (2 * i), box.getBottom() - height, bar, height);
-    }
-}
-
-void keyInGlyph (juce::Graphics& g, juce::Rectangle<float> area)
-{
-    const auto box = square (area);
-    juce::Path path;
-    path.addArrow ({box.getX(), box.getCentreY(), box.getRight(), box.getCentreY()}, box.getHeight() * 0.12f,
-                   box.getHeight() * 0.5f, box.getWidth() * 0.4f);
-    g.fillPath (path);
-}
-
-void copyGlyph (juce::Graphics& g, juce::Rectangle<float> area)
-{
-    const auto box = square (area);
-    const auto sheet = box.withSizeKeepingCentre (box.getWidth() * 0.6f, box.getHeight() * 0.7f);
-    const auto thickness = juce::jmax (1.0f, box.getWidth() * 0.08f);
-    g.drawRect (sheet.translated (-box.getWidth() * 0.12f, -box.getHeight() * 0.1f), thickness);
-    g.fillRect (sheet.translated (box.getWidth() * 0.12f, box.getHeight() * 0.1f));
 }
 
 void menuGlyph (juce::Graphics& g, juce::Rectangle<float> area)
@@ -124,16 +71,6 @@ void resizeGlyph (juce::Graphics& g, juce::Rectangle<float> area)
     g.fillPath (path);
 }
 
-void lowWaveGlyph (juce::Graphics& g, juce::Rectangle<float> area)
-{
-    const auto box = square (area);
-    juce::Path path;
-    path.startNewSubPath (box.getX(), box.getCentreY());
-    path.quadraticTo (box.getX() + box.getWidth() * 0.25f, box.getY(), box.getCentreX(), box.getCentreY());
-    path.quadraticTo (box.getX() + box.getWidth() * 0.75f, box.getBottom(), box.getRight(), box.getCentreY());
-    strokePath (g, path, box);
-}
-
 void halfMoonGlyph (juce::Graphics& g, juce::Rectangle<float> area)
 {
     const auto box = square (area);
@@ -141,13 +78,6 @@ void halfMoonGlyph (juce::Graphics& g, juce::Rectangle<float> area)
     juce::Path half;
     half.addPieSegment (box.reduced (1.0f), 0.0f, juce::MathConstants<float>::pi, 0.0f);
     g.fillPath (half);
-}
-
-void hammerGlyph (juce::Graphics& g, juce::Rectangle<float> area)
-{
-    const auto box = square (area);
-    g.fillRect (box.getX(), box.getY(), box.getWidth(), box.getHeight() * 0.3f);
-    g.fillRect (box.getCentreX() - box.getWidth() * 0.1f, box.getY(), box.getWidth() * 0.2f, box.getHeight());
 }
 
 // A two-frame strip: frame 0 off, frame 1 on.
@@ -158,55 +88,81 @@ StripDrawing twoFrameKey (const char* fileName, int width, int height, Glyph gly
             }};
 }
 
-// A/B switch: the lamp moves from the A side (off) to the B side (on).
-void paintAbSwitch (juce::Graphics& g, int frame, juce::Rectangle<float> slice)
+// A hammer, head up and to the left.
+void hammerIcon (juce::Graphics& g, juce::Rectangle<float> box)
 {
-    const auto body = slice.reduced (slice.getWidth() * 0.08f, slice.getHeight() * 0.1f);
-    g.setColour (Palette::metalDark);
-    g.fillRoundedRectangle (body, 6.0f);
-
-    auto inner = body.reduced (4.0f);
-    const auto left = inner.removeFromLeft (inner.getWidth() / 2.0f).reduced (2.0f);
-    const auto right = inner.reduced (2.0f);
-    for (const auto& [half, lit] : {std::pair{left, frame == 0}, std::pair{right, frame == 1}})
-    {
-        g.setColour (Palette::metal);
-        g.fillRoundedRectangle (half, 4.0f);
-        const auto lampSize = juce::jmin (half.getWidth(), half.getHeight()) * 0.4f;
-        g.setColour (lit ? Palette::lampOn : Palette::lampOff);
-        g.fillEllipse (juce::Rectangle<float> (lampSize, lampSize).withCentre (half.getCentre()));
-    }
+    juce::Path hammer;
+    hammer.addRoundedRectangle (-0.08f, -0.3f, 0.16f, 0.8f, 0.05f);
+    hammer.addRoundedRectangle (-0.36f, -0.5f, 0.72f, 0.26f, 0.06f);
+    hammer.applyTransform (juce::AffineTransform::rotation (-0.7f));
+    const auto size = KeyFaces::capHeight * 1.45f;
+    g.fillPath (hammer, hammer.getTransformToScaleToFit (
+                            juce::Rectangle<float> (size, size).withCentre (box.getCentre()), true));
 }
 
-// A/B copy: frames 0 and 1 belong to slot A (marker on the left), frames 2
-// and 3 to slot B (marker on the right); odd frames are lit.
+// A labelled two-frame key: frame 0 off, frame 1 lit.
+StripDrawing labelledKey (const char* fileName, int width, int height, const juce::String& label)
+{
+    return {fileName, width, height, 2, [label] (juce::Graphics& g, int frame, juce::Rectangle<float> slice) {
+                KeyFaces::paintTextKey (g, slice, frame == 1, label);
+            }};
+}
+
+// "A" and "B" side by side; the active slot's half is lit: A in frame 0 (the
+// switch off), B in frame 1.
+void paintAbSwitch (juce::Graphics& g, int frame, juce::Rectangle<float> slice)
+{
+    auto keys = slice;
+    const auto left = keys.removeFromLeft (slice.getWidth() / 2.0f);
+    KeyFaces::paintTextKey (g, left, frame == 0, "A");
+    KeyFaces::paintTextKey (g, keys, frame == 1, "B");
+}
+
+// "A", a pointer and "B": where the copy goes.
+void paintCopyLabel (juce::Graphics& g, juce::Rectangle<float> box, const juce::String& from, const juce::String& to)
+{
+    const auto cap = KeyFaces::capHeight;
+    auto label = Lettering::outline (from, cap);
+    const auto gap = cap * 0.15f;
+    const auto left = label.getBounds().getRight() + gap;
+    const auto pointerLength = cap * 0.55f;
+    juce::Path pointer;
+    pointer.addTriangle (left, -cap * 0.85f, left, -cap * 0.15f, left + pointerLength, -cap * 0.5f);
+    label.addPath (pointer);
+    auto second = Lettering::outline (to, cap);
+    second.applyTransform (juce::AffineTransform::translation (left + pointerLength + gap, 0.0f));
+    label.addPath (second);
+    Lettering::draw (g, label, box, cap);
+}
+
+// A/B copy: frames 0 and 1 copy slot A into B, frames 2 and 3 slot B into A;
+// odd frames are lit.
 void paintAbCopy (juce::Graphics& g, int frame, juce::Rectangle<float> slice)
 {
-    paintKey (g, slice, frame % 2 == 1, copyGlyph);
-
-    const auto marker = slice.reduced (slice.getWidth() * 0.2f, 0.0f).removeFromBottom (slice.getHeight() * 0.08f);
-    const auto side = frame < 2 ? marker.withTrimmedRight (marker.getWidth() * 0.6f)
-                                : marker.withTrimmedLeft (marker.getWidth() * 0.6f);
-    g.setColour (Palette::ink);
-    g.fillRect (side);
+    const bool slotA = frame < 2;
+    KeyFaces::paintKey (g, slice, frame % 2 == 1,
+                        [slotA] (juce::Graphics& gc, juce::Rectangle<float> box)
+                        { paintCopyLabel (gc, box, slotA ? "A" : "B", slotA ? "B" : "A"); });
 }
 } // namespace
 
 std::vector<StripDrawing> buttonStrips()
 {
     return {
-        twoFrameKey ("btn_bypass.png", 49, 84, powerGlyph),
-        twoFrameKey ("btn_phaseflip.png", 45, 76, phaseGlyph),
-        twoFrameKey ("btn_oversampling.png", 45, 76, stepsGlyph),
-        twoFrameKey ("btn_sidechain.png", 48, 76, keyInGlyph),
+        labelledKey ("btn_bypass.png", 49, 84, "BYP"),
+        labelledKey ("btn_phaseflip.png", 45, 76, juce::String::fromUTF8 ("\xc3\x98")),
+        labelledKey ("btn_oversampling.png", 45, 76, "OS"),
+        labelledKey ("btn_sidechain.png", 48, 76, "SC"),
         {"btn_ab.png", 80, 76, 2, paintAbSwitch},
         {"btn_abcopy.png", 56, 152, 4, paintAbCopy},
         twoFrameKey ("btn_menu.png", 46, 76, menuGlyph),
         twoFrameKey ("btn_presetprev.png", 22, 76, previousGlyph),
         twoFrameKey ("btn_presetnext.png", 22, 76, nextGlyph),
         twoFrameKey ("btn_sizesave.png", 50, 48, resizeGlyph),
-        twoFrameKey ("btn_sub.png", 65, 76, lowWaveGlyph),
+        labelledKey ("btn_sub.png", 65, 76, "SUB"),
         twoFrameKey ("btn_theme.png", 50, 100, halfMoonGlyph),
-        twoFrameKey ("btn_hammer.png", 45, 76, hammerGlyph),
+        {"btn_hammer.png", 45, 76, 2,
+         [] (juce::Graphics& g, int frame, juce::Rectangle<float> slice)
+         { KeyFaces::paintKey (g, slice, frame == 1, hammerIcon); }},
     };
 }

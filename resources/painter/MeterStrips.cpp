@@ -1,21 +1,66 @@
+#include "controls/MeterScales.h"
+#include "resources/painter/Lettering.h"
 #include "resources/painter/Palette.h"
 #include "resources/painter/StripCatalogue.h"
 
-#include <cmath>
-
 namespace
 {
-// The needles swing about a pivot below the dial; frame 0 rests at the left.
-constexpr float needleRestAngle = -0.8f;
-constexpr float needleSweep = 1.6f;
+// The input/output meter's pictures are drawn on its 482 x 256 grid.
+constexpr float gridWidth = 482.0f;
+constexpr float gridHeight = 256.0f;
+const juce::Rectangle<float> needleArea (73.0f, 57.0f, 329.0f, 168.0f);
+
+// The dial face runs past both RMS read-outs (67..122 and 361..416 across)
+// with a margin, and stays clear of the peak-bar wells beside it.
+const juce::Rectangle<float> face (60.0f, 50.0f, 362.0f, 180.0f);
+const juce::Rectangle<float> peakBarWells[] = {{27.0f, 45.0f, 26.0f, 180.0f}, {429.0f, 45.0f, 26.0f, 180.0f}};
+
+// Short ticks between the figures. From -3 dB up the read-outs turn red, and
+// so do the marks.
+const float dialTicksDb[] = {-40.0f, -25.0f, -8.0f, -5.0f, -4.0f, -2.0f, -1.0f};
+constexpr float loudDb = -3.0f;
+constexpr float dialFigureCap = 14.0f;
 
 float framePosition (int frame, int frames)
 {
     return frames > 1 ? static_cast<float> (frame) / static_cast<float> (frames - 1) : 0.0f;
 }
 
-// Dial face, scale ticks and the two peak-bar wells; the bypassed version is
-// the same panel with its face dimmed.
+// Where the needles point at a level, at a distance from their pivot.
+juce::Point<float> onDial (float levelDb, float radius)
+{
+    const auto angle = MeterScales::needleAngle (MeterScales::levelPosition (levelDb));
+    return juce::Point<float> (MeterScales::pivotX, MeterScales::pivotY).getPointOnCircumference (radius, angle);
+}
+
+void useMarkColour (juce::Graphics& g, float levelDb, bool bypassed)
+{
+    g.setColour (bypassed ? Palette::metalDark : (levelDb >= loudDb ? Palette::needle : Palette::panel));
+}
+
+void paintDialScale (juce::Graphics& g, bool bypassed)
+{
+    const auto tickMiddle = (MeterScales::tickInnerRadius + MeterScales::tickOuterRadius) / 2.0f;
+
+    for (const auto levelDb : dialTicksDb)
+    {
+        useMarkColour (g, levelDb, bypassed);
+        g.drawLine ({onDial (levelDb, tickMiddle), onDial (levelDb, MeterScales::tickOuterRadius)}, 1.2f);
+    }
+
+    for (const auto levelDb : MeterScales::dialFiguresDb)
+    {
+        useMarkColour (g, levelDb, bypassed);
+        g.drawLine ({onDial (levelDb, MeterScales::tickInnerRadius), onDial (levelDb, MeterScales::tickOuterRadius)},
+                    2.5f);
+        const auto box = juce::Rectangle<float> (44.0f, dialFigureCap * 1.5f)
+                             .withCentre (onDial (levelDb, MeterScales::figureRadius));
+        Lettering::draw (g, juce::String (juce::roundToInt (levelDb)), box, dialFigureCap);
+    }
+}
+
+// Dial face with its calibrated scale and the two peak-bar wells; the
+// bypassed version is the same panel with its face dimmed.
 void paintBackground (juce::Graphics& g, juce::Rectangle<float> slice, bool bypassed)
 {
     g.setColour (Palette::panel);
@@ -23,34 +68,24 @@ void paintBackground (juce::Graphics& g, juce::Rectangle<float> slice, bool bypa
     g.setColour (Palette::panelEdge);
     g.drawRect (slice, 2.0f);
 
-    const auto sx = slice.getWidth() / 482.0f;
-    const auto sy = slice.getHeight() / 256.0f;
-    const juce::Rectangle<float> face (73.0f * sx, 50.0f * sy, 329.0f * sx, 180.0f * sy);
+    g.addTransform (juce::AffineTransform::scale (slice.getWidth() / gridWidth, slice.getHeight() / gridHeight));
     g.setColour (bypassed ? Palette::inkDim.darker (0.6f) : Palette::ink.withAlpha (0.85f));
     g.fillRoundedRectangle (face, 8.0f);
-
-    const juce::Point<float> pivot (face.getCentreX(), 57.0f * sy + 168.0f * sy * 1.25f);
-    const auto radius = 168.0f * sy * 1.05f;
-    g.setColour (bypassed ? Palette::metalDark : Palette::panel);
-    for (int tick = 0; tick <= 12; ++tick)
-    {
-        const auto angle = needleRestAngle + needleSweep * static_cast<float> (tick) / 12.0f;
-        const auto inner = pivot.getPointOnCircumference (radius * 0.9f, angle);
-        const auto outer = pivot.getPointOnCircumference (radius, angle);
-        g.drawLine ({inner, outer}, tick % 3 == 0 ? 2.5f : 1.2f);
-    }
+    paintDialScale (g, bypassed);
 
     g.setColour (Palette::panelEdge.darker (0.5f));
-    g.fillRect (juce::Rectangle<float> (27.0f * sx, 45.0f * sy, 26.0f * sx, 180.0f * sy).expanded (2.0f));
-    g.fillRect (juce::Rectangle<float> (429.0f * sx, 45.0f * sy, 26.0f * sx, 180.0f * sy).expanded (2.0f));
+    for (const auto& well : peakBarWells)
+        g.fillRect (well.expanded (2.0f));
 }
 
-void paintNeedle (juce::Graphics& g, int frame, juce::Rectangle<float> slice, juce::Colour colour)
+// One needle frame; the frame covers the needle area of the grid pixel for
+// grid unit.
+void paintNeedle (juce::Graphics& g, int frame, juce::Rectangle<float>, juce::Colour colour)
 {
-    const auto angle = needleRestAngle + needleSweep * framePosition (frame, 140);
-    const juce::Point<float> pivot (slice.getCentreX(), slice.getBottom() * 1.25f);
-    const auto tip = pivot.getPointOnCircumference (slice.getHeight() * 1.1f, angle);
-    const auto visibleStart = pivot.getPointOnCircumference (slice.getHeight() * 0.3f, angle);
+    const auto angle = MeterScales::needleAngle (framePosition (frame, 140));
+    const juce::Point<float> pivot (MeterScales::pivotX - needleArea.getX(), MeterScales::pivotY - needleArea.getY());
+    const auto tip = pivot.getPointOnCircumference (needleArea.getHeight() * 1.1f, angle);
+    const auto visibleStart = pivot.getPointOnCircumference (needleArea.getHeight() * 0.3f, angle);
     g.setColour (colour);
     g.drawLine ({visibleStart, tip}, 2.5f);
 }
@@ -87,22 +122,37 @@ void paintPeakBar (juce::Graphics& g, int frame, juce::Rectangle<float> slice)
     }
 }
 
-// Ten lamps in a row, lit from the left by the amount of gain reduction.
+// Ten lamps in a row, lit from the left by the amount of gain reduction, over
+// their scale; the right of the meter is left to its number.
 void paintReduction (juce::Graphics& g, int frame, juce::Rectangle<float> slice)
 {
     g.setColour (Palette::panel);
     g.fillRect (slice);
 
+    const auto height = slice.getHeight();
+    const auto row = slice.withTrimmedRight (slice.getWidth() * 0.16f).reduced (6.0f, 0.0f);
+    const auto lampRow = row.withTrimmedTop (height * 0.1f).withHeight (height * 0.42f);
+    const auto scaleRow = row.withTrimmedTop (height * 0.6f).withTrimmedBottom (height * 0.04f);
+
     const int lamps = 10;
-    const auto row = slice.withTrimmedRight (slice.getWidth() * 0.16f).reduced (6.0f, slice.getHeight() * 0.25f);
-    const auto lampWidth = row.getWidth() / static_cast<float> (lamps);
+    const auto lampWidth = lampRow.getWidth() / static_cast<float> (lamps);
     for (int i = 0; i < lamps; ++i)
     {
-        const auto lamp = juce::Rectangle<float> (row.getX() + static_cast<float> (i) * lampWidth, row.getY(),
-                                                  lampWidth, row.getHeight())
+        const auto lamp = juce::Rectangle<float> (lampRow.getX() + static_cast<float> (i) * lampWidth, lampRow.getY(),
+                                                  lampWidth, lampRow.getHeight())
                               .reduced (2.0f, 0.0f);
         g.setColour (i < frame ? Palette::lampOn : Palette::lampOff);
         g.fillRoundedRectangle (lamp, 3.0f);
+    }
+
+    // Each figure where the lamps show its reduction.
+    g.setColour (Palette::inkDim);
+    for (const auto reduction : MeterScales::reductionFiguresDb)
+    {
+        const auto x = row.getX() + row.getWidth() * MeterScales::reductionPosition (reduction);
+        g.drawLine (x, lampRow.getBottom() + 2.0f, x, scaleRow.getY(), 1.5f);
+        const auto box = juce::Rectangle<float> (28.0f, scaleRow.getHeight()).withCentre ({x, scaleRow.getCentreY()});
+        Lettering::draw (g, juce::String (juce::roundToInt (reduction)), box, scaleRow.getHeight() * 0.62f);
     }
 }
 } // namespace

@@ -1,3 +1,4 @@
+#include "resources/painter/Lettering.h"
 #include "resources/painter/StripCatalogue.h"
 
 #include <iostream>
@@ -60,6 +61,12 @@ int main (int argc, char* argv[])
     {
         std::cerr << "usage: morvane_strip_painter <output folder> <file name>...\n";
         return 2;
+    }
+
+    if (Lettering::typeface() == nullptr)
+    {
+        std::cerr << "painter: cannot read the label font " << MORVANE_LABEL_FONT_FILE << "\n";
+        return 1;
     }
 
     const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));

@@ -1,4 +1,6 @@
 #include "processor/Globals.h"
+#include "resources/painter/KeyFaces.h"
+#include "resources/painter/Lettering.h"
 #include "resources/painter/Palette.h"
 #include "resources/painter/StripCatalogue.h"
 
@@ -110,26 +112,27 @@ juce::StringArray highPassLabels()
     return labels;
 }
 
-// A three-position lever: the lever points left, up or right, and the lamp of
-// its position is lit.
+// The three oversampling types by the numbers the host shows for them, the
+// frame's own on a lit pill.
 void paintOversamplingSelector (juce::Graphics& g, int frame, juce::Rectangle<float> slice)
 {
-    const auto body = slice.reduced (2.0f);
-    g.setColour (Palette::panel);
-    g.fillRoundedRectangle (body, 5.0f);
+    const auto area = KeyFaces::body (slice);
+    KeyFaces::paintBody (g, area, KeyFaces::look (false));
 
-    const auto lamps = body.withHeight (body.getHeight() * 0.3f);
-    paintLampRow (g, frame, lamps, {0.2f, 0.5f, 0.8f});
-
-    const juce::Point<float> pivot (body.getCentreX(), body.getBottom() - body.getHeight() * 0.15f);
-    const auto angle = (static_cast<float> (frame) - 1.0f) * 0.7f;
-    const auto length = body.getHeight() * 0.5f;
-    const juce::Point<float> tip (pivot.x + std::sin (angle) * length, pivot.y - std::cos (angle) * length);
-
-    g.setColour (Palette::metal);
-    g.drawLine ({pivot, tip}, 4.0f);
-    g.setColour (Palette::metalDark);
-    g.fillEllipse (juce::Rectangle<float> (9.0f, 9.0f).withCentre (pivot));
+    auto digits = area.reduced (3.0f);
+    const auto width = digits.getWidth() / 3.0f;
+    for (int type = 0; type < 3; ++type)
+    {
+        const auto cell = digits.removeFromLeft (width);
+        const auto lit = KeyFaces::look (type == frame);
+        if (type == frame)
+        {
+            g.setColour (lit.face);
+            g.fillRoundedRectangle (cell, cell.getHeight() * 0.2f);
+        }
+        g.setColour (lit.ink);
+        Lettering::draw (g, juce::String (type), cell, KeyFaces::capHeight);
+    }
 }
 } // namespace
 

@@ -72,6 +72,7 @@ TEST_F (GainReductionMeter, BypassShowsFrameZeroWhileTheNumberFollows)
     EXPECT_FLOAT_EQ (meter.getDisplayedValue(), 12.0f);
 
     bypassed = false;
+    poll (12.0f);
     EXPECT_EQ (paintedFrame(), meter.frameFor (12.0f));
 }
 
@@ -157,6 +158,7 @@ TEST (GainReductionMeterText, NumberDimsWhileBypassed)
     EXPECT_GT (brightest (render (meter), text), 240);
 
     bypassed = true;
+    meter.timerCallback (meters::CustomMeter::pollTimer);
     const auto dimmed = brightest (render (meter), text);
     EXPECT_GT (dimmed, 80);
     EXPECT_LT (dimmed, 120);

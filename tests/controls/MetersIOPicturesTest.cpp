@@ -129,10 +129,10 @@ protected:
 
     void setAll (float level) { inRms = inPeak = outRms = outPeak = level; }
 
-    void paintTimes (int times)
+    void pollTimes (int times)
     {
         for (int i = 0; i < times; ++i)
-            render (meter);
+            meter.timerCallback (IOMeter::pollTimer);
     }
 
     float inRms = -63.0f, inPeak = -63.0f, outRms = -63.0f, outPeak = -63.0f;
@@ -144,8 +144,8 @@ protected:
 TEST_F (IOMeterPictures, SilenceRestsEveryPictureAtFrameZero)
 {
     setAll (-80.0f);
-    meter.timerCallback (IOMeter::pollTimer);
-    paintTimes (3);
+    pollTimes (3);
+    render (meter);
 
     const auto f = meter.getLastDrawnFrames();
     EXPECT_EQ (f.inArc, 0);
@@ -174,21 +174,23 @@ TEST_F (IOMeterPictures, ArcAddsTheInputGain)
         SCOPED_TRACE (c.inputRms);
         processor.inValue = c.gainDb;
         inRms = c.inputRms;
-        meter.timerCallback (IOMeter::pollTimer);
-        paintTimes (300);
+        pollTimes (300);
+        render (meter);
 
         EXPECT_EQ (meter.getLastDrawnFrames().inArc, c.arcFrame);
         EXPECT_EQ (meter.getLastDrawnFrames().inNeedle, c.needleFrame);
     }
 }
 
-// Each paint steps the output smoother once and the input smoother twice
-// (once for the arc, once for the needle).
-TEST_F (IOMeterPictures, InputNeedleStepsTwicePerPaint)
+// Each poll steps the output smoother once and the input smoother twice
+// (once for the arc, once for the needle); paints step nothing, however
+// often the window asks for them.
+TEST_F (IOMeterPictures, InputNeedleStepsTwicePerPollAndPaintsStepNothing)
 {
     inRms = outRms = -13.0f;
     meter.timerCallback (IOMeter::pollTimer);
-    render (meter);
+    for (int i = 0; i < 5; ++i)
+        render (meter);
 
     IOMeter::NeedleSmoother once, twice;
     const auto afterOne = once.step (-10.0f);
@@ -259,6 +261,7 @@ TEST (IOMeterBypass, BypassedBackgroundAndDimmedReadouts)
     EXPECT_GT (brightest (normal, peakReadout), 200);
 
     processor.bypassValue = 1.0f;
+    meter.timerCallback (IOMeter::pollTimer);
     const auto bypassed = render (meter);
     EXPECT_TRUE (sameRows (bypassed,
                            backgroundAlone (BinaryData::io_meter_background_bypassed_png,

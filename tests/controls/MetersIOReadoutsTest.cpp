@@ -169,6 +169,24 @@ TEST_F (IOMeterReadouts, EmptySourceReadsAsSilence)
     expectReadouts (lonely.getReadouts(), -60.0f, -20.0f, -60.0f, -60.0f);
 }
 
+// Nothing falls below the floor, so silence needs no hold: an idle meter
+// leaves its hold timers stopped instead of restarting them at every poll.
+// Above the floor a steady level keeps its hold running.
+TEST_F (IOMeterReadouts, SilenceRunsNoHoldTimers)
+{
+    const IOMeter::TimerIds holds[] = {IOMeter::rmsInHoldTimer, IOMeter::rmsOutHoldTimer, IOMeter::peakInHoldTimer,
+                                       IOMeter::peakOutHoldTimer};
+    settleAt (-100.0f);
+    tick (5);
+    for (auto id : holds)
+        EXPECT_FALSE (meter.isTimerRunning (id)) << id;
+
+    settleAt (-30.0f);
+    tick();
+    for (auto id : holds)
+        EXPECT_TRUE (meter.isTimerRunning (id)) << id;
+}
+
 TEST_F (IOMeterReadouts, PollsOnItsOwnTimer)
 {
     PluginProcessor p;
