@@ -2,6 +2,9 @@
 
 namespace
 {
+// Each sample is written as zero plus the converted sample: the value that
+// clearing the destination and adding each sample to it gives, a negative
+// zero turned positive included, in one pass over each channel.
 template <typename Target, typename Source>
 void convertInto (const juce::AudioBuffer<Source>& source, juce::AudioBuffer<Target>& destination)
 {
@@ -9,17 +12,21 @@ void convertInto (const juce::AudioBuffer<Source>& source, juce::AudioBuffer<Tar
     const int numSamples = source.getNumSamples();
 
     destination.setSize (numChannels, numSamples, false, false, true);
-    destination.clear();
 
     if (numChannels == 0 || numSamples == 0)
+    {
+        destination.clear();
         return;
+    }
 
-    const Source* const* in = source.getArrayOfReadPointers();
-    Target* const* out = destination.getArrayOfWritePointers();
+    for (int c = 0; c < numChannels; ++c)
+    {
+        const Source* in = source.getReadPointer (c);
+        Target* out = destination.getWritePointer (c);
 
-    for (int i = 0; i < numSamples; ++i)
-        for (int c = 0; c < numChannels; ++c)
-            out[c][i] += static_cast<Target> (in[c][i]);
+        for (int i = 0; i < numSamples; ++i)
+            out[i] = Target (0) + static_cast<Target> (in[i]);
+    }
 }
 } // namespace
 

@@ -3,9 +3,9 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 // Conversions between the host's single-precision blocks and the double-precision
-// chain. The destination is cleared and each sample added (sample outer, channel
-// inner), so a negative zero comes out as a positive one; it is marked not silent
-// unless it is empty.
+// chain. Each sample comes out as if added to a cleared destination, so a
+// negative zero comes out as a positive one; the destination is marked not
+// silent unless it is empty.
 
 // Rounds every sample to single precision into a new buffer of the same size.
 juce::AudioBuffer<float> convertDoubleBufferToFloat (const juce::AudioBuffer<double>& source);

@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 #include <vector>
+
+#include "dsp/SamplePair.h"
 
 // Windowed-sinc FIR that brings an M-times oversampled signal back to the base
 // rate, cutting halfway between the base-rate Nyquist frequency and fc.
@@ -28,8 +32,9 @@ public:
 
         // Resizing to an unchanged length keeps a re-preparation free of allocation.
         taps.assign ((size_t)length, SampleType (0));
-        history.assign ((size_t)length, SampleType (0));
-        writeIndex = 0;
+        phases.resize ((size_t)factor);
+        for (auto& phase : phases)
+            phase.assign ((size_t)(length / factor - 1 + chunkLength), SampleType (0));
 
         const double twoPi = juce::MathConstants<double>::twoPi;
         const double w = ((fs / 2.0 + cutoffHz) / 2.0) / (factor * fs) * twoPi;
@@ -60,35 +65,33 @@ public:
     }
 
     // Consumes count x M input samples and writes count outputs.
+    //
+    // Output n is the sum over k of tap[k] x the k-th of the last L inputs,
+    // oldest first, summed in that order from 0. The inputs are kept split by
+    // their phase (position within a group of M), so that neighbouring
+    // outputs read neighbouring samples and are worked out side by side.
     void decimate (const SampleType* input, SampleType* output, size_t count)
     {
         if (length == 0)
             return;
 
-        for (size_t n = 0; n < count; ++n)
+        const auto kept = (size_t)(length / factor - 1); // groups before a chunk its first output reaches back to
+
+        for (size_t done = 0; done < count;)
         {
-            for (int m = 0; m < factor; ++m)
-                history[(size_t)(writeIndex + m)] = *input++;
+            const size_t n = std::min (count - done, chunkLength);
 
-            writeIndex += factor;
+            for (size_t j = 0; j < n; ++j)
+                for (int m = 0; m < factor; ++m)
+                    phases[(size_t)m][kept + j] = *input++;
 
-            if (writeIndex >= length)
-                writeIndex = 0;
+            sumWindows (output + done, n);
 
-            // Oldest sample first: writeIndex now points at it. Two straight runs
-            // instead of a wrapped index, summed in the same order.
-            const SampleType* tap = taps.data();
-            const SampleType* oldest = history.data() + writeIndex;
-            const int firstRun = length - writeIndex;
-            SampleType sum = 0;
+            for (auto& phase : phases)
+                std::copy (phase.begin() + (std::ptrdiff_t)n, phase.begin() + (std::ptrdiff_t)(n + kept),
+                           phase.begin());
 
-            for (int k = 0; k < firstRun; ++k)
-                sum += tap[k] * oldest[k];
-
-            for (int k = 0; k < writeIndex; ++k)
-                sum += tap[firstRun + k] * history[(size_t)k];
-
-            output[n] = sum;
+            done += n;
         }
 
         // Every sample of the history enters every output's sum (a zero tap
@@ -96,10 +99,8 @@ public:
         // a sample that is not finite is still in it; then the history starts
         // again from silence.
         if (count > 0 && !std::isfinite (output[count - 1]))
-        {
-            std::fill (history.begin(), history.end(), SampleType (0));
-            writeIndex = 0;
-        }
+            for (auto& phase : phases)
+                std::fill (phase.begin(), phase.begin() + (std::ptrdiff_t)kept, SampleType (0));
     }
 
     int getFactor() const { return factor; }
@@ -109,11 +110,69 @@ public:
     const std::vector<SampleType>& getTaps() const { return taps; }
 
 private:
+    static constexpr size_t chunkLength = 256;
+
+    static SamplePair load (const double* samples) noexcept
+    {
+        SamplePair pair;
+        std::memcpy (&pair, samples, sizeof (pair));
+        return pair;
+    }
+
+    // Outputs j = 0 .. n-1 of a chunk: tap k = q M + r meets phase r at group
+    // j + q. For the factor of 2 in use, four pairs of outputs at once, so no
+    // sum waits on another.
+    void sumWindows (SampleType* output, size_t n) const
+    {
+        size_t j = 0;
+
+        if constexpr (std::is_same_v<SampleType, double>)
+        {
+            if (factor == 2)
+            {
+                const double* even = phases[0].data();
+                const double* odd = phases[1].data();
+                const auto groups = (size_t) (length / 2);
+
+                for (; j + 8 <= n; j += 8)
+                {
+                    SamplePair sums[4] = { samplePair (0.0), samplePair (0.0), samplePair (0.0), samplePair (0.0) };
+                    for (size_t q = 0; q < groups; ++q)
+                    {
+                        const SamplePair evenTap = samplePair (taps[2 * q]);
+                        const SamplePair oddTap = samplePair (taps[2 * q + 1]);
+                        for (int p = 0; p < 4; ++p)
+                            sums[p] = sums[p] + evenTap * load (even + j + q + 2 * (size_t) p);
+                        for (int p = 0; p < 4; ++p)
+                            sums[p] = sums[p] + oddTap * load (odd + j + q + 2 * (size_t) p);
+                    }
+
+                    for (int p = 0; p < 4; ++p)
+                    {
+                        output[j + 2 * (size_t)p] = sums[p][0];
+                        output[j + 2 * (size_t)p + 1] = sums[p][1];
+                    }
+                }
+            }
+        }
+
+        for (; j < n; ++j)
+        {
+            SampleType sum = 0;
+            const SampleType* tap = taps.data();
+            for (size_t q = 0; q < (size_t) (length / factor); ++q)
+                for (const auto& phase : phases)
+                    sum += *tap++ * phase[j + q];
+            output[j] = sum;
+        }
+    }
+
     double fs = 0.0;
     double oversampledRate = 0.0;
     int factor = 1;
     std::vector<SampleType> taps;
     int length = 0;
-    std::vector<SampleType> history;
-    int writeIndex = 0;
+    // Per phase: the groups before the current chunk that its outputs reach
+    // back to, then the chunk's.
+    std::vector<std::vector<SampleType>> phases;
 };

@@ -86,8 +86,12 @@ double DetectorHighPass::followEnvelopes (juce::dsp::AudioBlock<double> side) no
     return envelope;
 }
 
+// A corner both channels already have already has its targets.
 void DetectorHighPass::setCorner (float hz) noexcept
 {
+    if (highPass.getFrequency (0) == hz && highPass.getFrequency (1) == hz)
+        return;
+
     setBoth (highPass, hz);
     highPass.updateCoefficients();
 }
@@ -95,29 +99,78 @@ void DetectorHighPass::setCorner (float hz) noexcept
 void DetectorHighPass::processFollowing (juce::dsp::AudioBlock<double> detector,
                                          juce::dsp::AudioBlock<double> sideCopy) noexcept
 {
-    const auto numSamples = detector.getNumSamples();
-    const auto numChannels = juce::jmin (detector.getNumChannels(), followers.size());
-
-    if (numSamples > 0 && numChannels > 0)
-    {
-        sideCopy = sideCopy.getSubsetChannelBlock (0, numChannels).getSubBlock (0, numSamples);
-        sideCopy.copyFrom (detector);
-        sideHighPass.process (sideCopy);
-        sideLowPass.process (sideCopy);
-
-        setCorner (cornerFor (followEnvelopes (sideCopy)));
-
-        for (auto& follower : followers)
-            follower.clearIfNotFinite();
-    }
-
+    followSidePath (detector, sideCopy);
     highPass.process (detector);
 }
 
 void DetectorHighPass::processFixed (juce::dsp::AudioBlock<double> detector) noexcept
 {
+    restCorner (detector);
+    highPass.process (detector);
+}
+
+void DetectorHighPass::followSidePath (juce::dsp::AudioBlock<const double> detector,
+                                       juce::dsp::AudioBlock<double> sideCopy) noexcept
+{
+    const auto numSamples = detector.getNumSamples();
+    const auto numChannels = juce::jmin (detector.getNumChannels(), followers.size());
+
+    if (numSamples == 0 || numChannels == 0)
+        return;
+
+    // A stereo side path needs no copy: each sample goes through both filters
+    // and into its follower, the same steps as filter after filter.
+    SidePass pass;
+    if (numChannels == 2 && beginSidePass (pass))
+    {
+        const double* first = detector.getChannelPointer (0);
+        const double* second = detector.getChannelPointer (1);
+        for (size_t i = 0; i < numSamples; ++i)
+            stepSidePass (pass, samplePair (first[i], second[i]));
+
+        endSidePass (pass, numSamples);
+        return;
+    }
+
+    sideCopy = sideCopy.getSubsetChannelBlock (0, numChannels).getSubBlock (0, numSamples);
+    sideCopy.copyFrom (detector);
+    sideHighPass.process (sideCopy);
+    sideLowPass.process (sideCopy);
+    setCorner (cornerFor (followEnvelopes (sideCopy)));
+    clearFollowersIfNotFinite();
+}
+
+bool DetectorHighPass::beginSidePass (SidePass& pass) noexcept
+{
+    if (! sideHighPass.beginPair (pass.high) || ! sideLowPass.beginPair (pass.low))
+        return false;
+
+    pass.envelopes = MBallisticsFilter<double>::beginPair (followers[0], followers[1]);
+    return true;
+}
+
+// The corner follows the last channel's last envelope value.
+void DetectorHighPass::endSidePass (const SidePass& pass, size_t numSamples) noexcept
+{
+    sideHighPass.endPair (pass.high);
+    sideLowPass.endPair (pass.low);
+    MBallisticsFilter<double>::endPair (followers[0], followers[1], pass.envelopes);
+
+    if (numSamples > 0)
+    {
+        setCorner (cornerFor (pass.envelopes.envelope[1]));
+        clearFollowersIfNotFinite();
+    }
+}
+
+void DetectorHighPass::clearFollowersIfNotFinite() noexcept
+{
+    for (auto& follower : followers)
+        follower.clearIfNotFinite();
+}
+
+void DetectorHighPass::restCorner (juce::dsp::AudioBlock<const double> detector) noexcept
+{
     if (detector.getNumSamples() > 0 && detector.getNumChannels() > 0)
         setCorner (restingCorner);
-
-    highPass.process (detector);
 }

@@ -98,45 +98,46 @@ void MBallisticsFilter<SampleType>::updateReleaseCoefficient() noexcept
 template <typename SampleType>
 void MBallisticsFilter<SampleType>::processCrestFactor (const SampleType* samples, int numSamples) noexcept
 {
-    const bool followAttack = isAutoAttack();
-    const bool followRelease = isAutoRelease();
-
-    if ((! followAttack && ! followRelease) || numSamples <= 0)
+    if (numSamples <= 0)
         return;
 
-    if (peakPower == 0.0)
-        peakPower = (double) samples[0];
-    if (meanPower == 0.0)
-        meanPower = (double) samples[0];
-
-    const double a = powerSmoothing;
-    const double complement = powerSmoothingComplement;
-    double attackSum = 0.0, releaseSum = 0.0;
-
+    auto measure = startCrestFactor (samples[0]);
     for (int i = 0; i < numSamples; ++i)
-    {
-        const double x = (double) samples[i];
-        const double s = x * x;
-        peakPower = std::max (peakPower * a + s * complement, s);
-        meanPower = meanPower * a + s * complement;
+        stepCrestFactor (measure, samples[i]);
+    finishCrestFactor (measure, numSamples);
+}
 
-        // The squared crest factor; 0/0 and negative ratios count as none.
-        const double crestSquared = peakPower / meanPower;
-        if (crestSquared > 0.0)
-        {
-            const double attackSeconds = 2.0 * alpha / crestSquared;
-            const double releaseSeconds = 2.0 * beta / crestSquared - attackSeconds;
-            attackSum += attackSeconds;
-            releaseSum += releaseSeconds;
-        }
+template <typename SampleType>
+typename MBallisticsFilter<SampleType>::CrestMeasure
+    MBallisticsFilter<SampleType>::startCrestFactor (SampleType firstSample) noexcept
+{
+    CrestMeasure measure;
+    measure.followAttack = isAutoAttack();
+    measure.followRelease = isAutoRelease();
+
+    if (measure.followAttack || measure.followRelease)
+    {
+        if (peakPower == 0.0)
+            peakPower = (double) firstSample;
+        if (meanPower == 0.0)
+            meanPower = (double) firstSample;
     }
 
-    const double averageAttack = attackSum / numSamples;
-    const double averageRelease = releaseSum / numSamples;
+    return measure;
+}
 
-    if (followAttack)
+template <typename SampleType>
+void MBallisticsFilter<SampleType>::finishCrestFactor (const CrestMeasure& measure, int numSamples) noexcept
+{
+    if (numSamples <= 0)
+        return;
+
+    const double averageAttack = measure.attackSum / numSamples;
+    const double averageRelease = measure.releaseSum / numSamples;
+
+    if (measure.followAttack)
         setAttackTime ((SampleType) ((double) getAttackFactor() * (averageAttack * 1000.0) * 100.0));
-    if (followRelease)
+    if (measure.followRelease)
         setReleaseTime ((SampleType) ((double) getReleaseFactor() * (averageRelease * 1000.0)));
 }
 

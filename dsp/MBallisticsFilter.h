@@ -6,6 +6,8 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include "dsp/SamplePair.h"
+
 // Per-channel envelope follower with separate attack and release, whose times
 // can follow the programme's crest factor block by block. Times are in
 // milliseconds; the coefficient of a time t is exp(-2 pi tau / (fs t)), so the
@@ -52,6 +54,118 @@ public:
     // they are.
     void processCrestFactor (const SampleType* samples, int numSamples) noexcept;
 
+    // The same measurement for an owner that feeds the samples from a pass of
+    // its own: start with the block's first sample, step every sample in
+    // order (the first included), finish with their count.
+    struct CrestMeasure
+    {
+        double attackSum = 0.0, releaseSum = 0.0;
+        bool followAttack = false, followRelease = false;
+    };
+
+    CrestMeasure startCrestFactor (SampleType firstSample) noexcept;
+    void finishCrestFactor (const CrestMeasure& measure, int numSamples) noexcept;
+
+    // Two followers' measurements side by side (each on its own channel),
+    // lane by lane the arithmetic of stepCrestFactor(): started with each
+    // channel's first sample, finished with the count. False, changing
+    // nothing, unless both followers measure.
+    struct CrestPair
+    {
+        SamplePair peak, mean, attackSum, releaseSum, smoothing, complement;
+
+        void step (SamplePair x) noexcept
+        {
+            const SamplePair s = x * x;
+            const SamplePair smoothedPeak = peak * smoothing + s * complement;
+            peak = samplePairSelect (smoothedPeak < s, s, smoothedPeak);
+            mean = mean * smoothing + s * complement;
+
+            // Where the crest factor counts as none, adding zero leaves a sum
+            // of positive terms as it is.
+            const SamplePair crestSquared = peak / mean;
+            const auto counts = crestSquared > 0.0;
+            const SamplePair attackSeconds = 2.0 * alpha / crestSquared;
+            const SamplePair releaseSeconds = 2.0 * beta / crestSquared - attackSeconds;
+            attackSum = attackSum + samplePairSelect (counts, attackSeconds, samplePair (0.0));
+            releaseSum = releaseSum + samplePairSelect (counts, releaseSeconds, samplePair (0.0));
+        }
+    };
+
+    static bool startCrestPair (MBallisticsFilter& first, MBallisticsFilter& second, SamplePair firstSamples,
+                                CrestPair& pair) noexcept
+    {
+        const auto measures = [] (const MBallisticsFilter& f) { return f.isAutoAttack() || f.isAutoRelease(); };
+        if (! measures (first) || ! measures (second))
+            return false;
+
+        first.startCrestFactor ((SampleType) firstSamples[0]);
+        second.startCrestFactor ((SampleType) firstSamples[1]);
+        pair.peak = samplePair (first.peakPower, second.peakPower);
+        pair.mean = samplePair (first.meanPower, second.meanPower);
+        pair.attackSum = pair.releaseSum = samplePair (0.0);
+        pair.smoothing = samplePair (first.powerSmoothing, second.powerSmoothing);
+        pair.complement = samplePair (first.powerSmoothingComplement, second.powerSmoothingComplement);
+        return true;
+    }
+
+    static void finishCrestPair (MBallisticsFilter& first, MBallisticsFilter& second, const CrestPair& pair,
+                                 int numSamples) noexcept
+    {
+        int lane = 0;
+        for (auto* follower : { &first, &second })
+        {
+            follower->peakPower = pair.peak[lane];
+            follower->meanPower = pair.mean[lane];
+            CrestMeasure measure;
+            measure.attackSum = pair.attackSum[lane];
+            measure.releaseSum = pair.releaseSum[lane];
+            measure.followAttack = follower->isAutoAttack();
+            measure.followRelease = follower->isAutoRelease();
+            follower->finishCrestFactor (measure, numSamples);
+            ++lane;
+        }
+    }
+
+    // processCrestFactor() for two followers on two channels at once.
+    static void processCrestFactorPair (MBallisticsFilter& first, const SampleType* firstSamples,
+                                        MBallisticsFilter& second, const SampleType* secondSamples,
+                                        int numSamples) noexcept
+    {
+        CrestPair pair;
+        if (numSamples <= 0
+            || ! startCrestPair (first, second, samplePair (firstSamples[0], secondSamples[0]), pair))
+        {
+            first.processCrestFactor (firstSamples, numSamples);
+            second.processCrestFactor (secondSamples, numSamples);
+            return;
+        }
+
+        for (int i = 0; i < numSamples; ++i)
+            pair.step (samplePair (firstSamples[i], secondSamples[i]));
+        finishCrestPair (first, second, pair, numSamples);
+    }
+
+    void stepCrestFactor (CrestMeasure& measure, SampleType sample) noexcept
+    {
+        if (! (measure.followAttack || measure.followRelease))
+            return;
+
+        const double x = (double) sample;
+        const double s = x * x;
+        peakPower = std::max (peakPower * powerSmoothing + s * powerSmoothingComplement, s);
+        meanPower = meanPower * powerSmoothing + s * powerSmoothingComplement;
+
+        // The squared crest factor; 0/0 and negative ratios count as none.
+        const double crestSquared = peakPower / meanPower;
+        if (crestSquared > 0.0)
+        {
+            const double attackSeconds = 2.0 * alpha / crestSquared;
+            const double releaseSeconds = 2.0 * beta / crestSquared - attackSeconds;
+            measure.attackSum += attackSeconds;
+            measure.releaseSum += releaseSeconds;
+        }
+    }
     // Once per block, after its samples: a sample that was not a number, or
     // infinite, would stay in an envelope or the crest-factor detector for
     // good; each that is no longer finite starts again from silence.
@@ -69,6 +183,35 @@ public:
                                              attackCoefficient.load (std::memory_order_relaxed) };
         y = r + (y - r) * coefficients[r > y ? 1 : 0];
         return y;
+    }
+
+    // Two followers side by side (each one's channel 0) for an owner's pass
+    // over a stereo block: the envelope step of each, with the coefficients as
+    // they stand at the start of the block. Taken with beginPair(), handed
+    // back with endPair().
+    struct PairStage
+    {
+        SamplePair envelope, attack, release;
+
+        SamplePair step (SamplePair x) noexcept
+        {
+            const SamplePair r = samplePairAbs (x);
+            envelope = r + (envelope - r) * samplePairSelect (r > envelope, attack, release);
+            return envelope;
+        }
+    };
+
+    static PairStage beginPair (const MBallisticsFilter& first, const MBallisticsFilter& second) noexcept
+    {
+        return { samplePair ((double) first.envelopes[0], (double) second.envelopes[0]),
+                 samplePair ((double) first.getAttackCoefficient(), (double) second.getAttackCoefficient()),
+                 samplePair ((double) first.getReleaseCoefficient(), (double) second.getReleaseCoefficient()) };
+    }
+
+    static void endPair (MBallisticsFilter& first, MBallisticsFilter& second, const PairStage& stage) noexcept
+    {
+        first.envelopes[0] = (SampleType) stage.envelope[0];
+        second.envelopes[0] = (SampleType) stage.envelope[1];
     }
 
     double getSampleRate() const noexcept { return sampleRate.load (std::memory_order_relaxed); }

@@ -56,6 +56,64 @@ public:
         return gainForEnvelope (envelope);
     }
 
+    // The linear gain for an envelope value, as the second half of
+    // processSampleAndGetGain().
+    SampleType gainForEnvelope (SampleType envelope) noexcept
+    {
+        const float thresholdDb = getThreshold();
+        const float kneeWidth = getKnee();
+        const float slope = ratioInverse.load (std::memory_order_relaxed) - 1.0f;
+
+        if (kneeShortcut.isNeutral ((double) envelope, thresholdDb, kneeWidth, slope))
+            return SampleType (1);
+
+        const float change = SoftKnee::gainChange (SoftKnee::levelDb ((double) envelope), thresholdDb, kneeWidth, slope);
+        return gainWithinRange (change);
+    }
+
+    // gainForEnvelope() in two halves, for a stereo block: first the change
+    // in dB the curve asks for at each envelope value (0 where it asks for
+    // none), both channels side by side and with the curve's settings as
+    // they stand at the block's start, each change in the place of its
+    // envelope; then gainForChange() for each.
+    void changesForEnvelopes (double* left, double* right, size_t numSamples) noexcept
+    {
+        const float thresholdDb = getThreshold();
+        const float kneeWidth = getKnee();
+        const float slope = ratioInverse.load (std::memory_order_relaxed) - 1.0f;
+
+        if (slope == 0.0f)
+        {
+            std::fill (left, left + numSamples, 0.0);
+            std::fill (right, right + numSamples, 0.0);
+            return;
+        }
+
+        const double neutralBelow = kneeShortcut.neutralBelow (thresholdDb, kneeWidth);
+        for (size_t i = 0; i < numSamples; ++i)
+        {
+            const bool leftNeutral = left[i] < neutralBelow;
+            const bool rightNeutral = right[i] < neutralBelow;
+            if (leftNeutral && rightNeutral)
+            {
+                left[i] = right[i] = 0.0;
+                continue;
+            }
+
+            float levelLeft, levelRight;
+            SoftKnee::levelsAbove (samplePair (left[i], right[i]), thresholdDb, levelLeft, levelRight);
+            left[i] = leftNeutral ? 0.0 : (double) SoftKnee::gainChangeAbove (levelLeft, kneeWidth, slope);
+            right[i] = rightNeutral ? 0.0 : (double) SoftKnee::gainChangeAbove (levelRight, kneeWidth, slope);
+        }
+    }
+
+    // The gain for a change, within the range. A change of 0 (either sign) is
+    // a gain of exactly 1, as 10^0 is.
+    static SampleType gainForChange (float change) noexcept
+    {
+        return change == 0.0f ? SampleType (1) : gainWithinRange (change);
+    }
+
     // 0 for the first follower, anything else for the second.
     MBallisticsFilter<SampleType>& getFollower (int index) noexcept { return followers[index == 0 ? 0 : 1]; }
     const MBallisticsFilter<SampleType>& getFollower (int index) const noexcept
@@ -69,16 +127,8 @@ public:
     static constexpr SampleType ownAttackTime = SampleType (1), ownReleaseTime = SampleType (100);
 
 private:
-    SampleType gainForEnvelope (SampleType envelope) noexcept
+    static SampleType gainWithinRange (float change) noexcept
     {
-        const float thresholdDb = getThreshold();
-        const float kneeWidth = getKnee();
-        const float slope = ratioInverse.load (std::memory_order_relaxed) - 1.0f;
-
-        if (kneeShortcut.isNeutral ((double) envelope, thresholdDb, kneeWidth, slope))
-            return SampleType (1);
-
-        float change = SoftKnee::gainChange (SoftKnee::levelDb ((double) envelope), thresholdDb, kneeWidth, slope);
         if (change <= -100.0f)
             change = -100.0f;
         change = std::max (change, -range);

@@ -5,6 +5,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include "dsp/SamplePair.h"
 #include "dsp/SoftKnee.h"
 
 // Compact single-channel compressor with mean-square detection: the envelope
@@ -51,23 +52,49 @@ public:
     // output, for callers that only need the measurement.
     float processDetectorSample (SampleType detector) noexcept
     {
-        const double s = (double) detector * (double) detector;
-        const double previous = (double) envelope;
-        const double coefficient = s > previous ? attackCoefficient.load (std::memory_order_relaxed)
-                                                : releaseCoefficient.load (std::memory_order_relaxed);
-        const double next = s + (previous - s) * coefficient;
+        const double next = nextEnvelope ((double) detector, (double) envelope,
+                                          attackCoefficient.load (std::memory_order_relaxed),
+                                          releaseCoefficient.load (std::memory_order_relaxed));
         envelope = (float) next;
+        return recordChangeAt (next);
+    }
 
-        const double rms = std::sqrt (next);
-        const float thresholdDb = getThreshold();
-        const float kneeWidth = getKnee();
-        const float slope = ratioInverse.load (std::memory_order_relaxed) - 1.0f;
+    // Two compressors' envelopes side by side, for an owner's pass over a
+    // stereo block that only needs the measurement at its end: every sample
+    // advances the envelopes as processDetectorSample() does, and endPair()
+    // records the change of the last sample, the only one left standing.
+    // The coefficients are those at the start of the block.
+    struct PairStage
+    {
+        SamplePair envelope, attack, release, last;
+        bool advanced = false;
 
-        const float change = kneeShortcut.isNeutral (rms, thresholdDb, kneeWidth, slope)
-                                 ? 0.0f
-                                 : SoftKnee::gainChange (SoftKnee::levelDb (rms), thresholdDb, kneeWidth, slope);
-        gainChange = change;
-        return change;
+        void step (SamplePair detector) noexcept
+        {
+            last = nextEnvelope (detector, envelope, attack, release);
+            envelope = samplePairToFloat (last);
+            advanced = true;
+        }
+    };
+
+    static PairStage beginPair (const MCompressor_v2& first, const MCompressor_v2& second) noexcept
+    {
+        PairStage stage;
+        stage.envelope = samplePair ((double) first.envelope, (double) second.envelope);
+        stage.attack = samplePair (first.getAttackCoefficient(), second.getAttackCoefficient());
+        stage.release = samplePair (first.getReleaseCoefficient(), second.getReleaseCoefficient());
+        return stage;
+    }
+
+    static void endPair (MCompressor_v2& first, MCompressor_v2& second, const PairStage& stage) noexcept
+    {
+        if (! stage.advanced)
+            return;
+
+        first.envelope = (float) stage.last[0];
+        second.envelope = (float) stage.last[1];
+        first.recordChangeAt (stage.last[0]);
+        second.recordChangeAt (stage.last[1]);
     }
 
     // Once per block: a detector sample that was not a number, or infinite,
@@ -88,6 +115,36 @@ public:
 
 private:
     double coefficientFor (float milliseconds) const noexcept;
+
+    // s = d^2 follows the attack coefficient upwards, the release one
+    // downwards.
+    template <typename Value, typename Coefficient>
+    static Value nextEnvelope (Value detector, Value previous, Coefficient attack, Coefficient release) noexcept
+    {
+        const Value s = detector * detector;
+        return s + (previous - s) * pick (s > previous, attack, release);
+    }
+
+    static double pick (bool rising, double attack, double release) noexcept { return rising ? attack : release; }
+    template <typename Mask>
+    static SamplePair pick (Mask rising, SamplePair attack, SamplePair release) noexcept
+    {
+        return samplePairSelect (rising, attack, release);
+    }
+
+    // The change for the envelope's unrounded value: its square root is the level.
+    float recordChangeAt (double next) noexcept
+    {
+        const double rms = std::sqrt (next);
+        const float thresholdDb = getThreshold();
+        const float kneeWidth = getKnee();
+        const float slope = ratioInverse.load (std::memory_order_relaxed) - 1.0f;
+
+        gainChange = kneeShortcut.isNeutral (rms, thresholdDb, kneeWidth, slope)
+                         ? 0.0f
+                         : SoftKnee::gainChange (SoftKnee::levelDb (rms), thresholdDb, kneeWidth, slope);
+        return gainChange;
+    }
 
     std::atomic<float> threshold { 0.0f }, ratio { 1.0f }, knee { 0.0f };
     std::atomic<float> attackTime { 1.0f }, releaseTime { 100.0f };

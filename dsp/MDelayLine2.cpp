@@ -79,13 +79,17 @@ void MDelayLine2::process (juce::AudioBuffer<double>& buffer)
         const int channelDelay = delay[(size_t)c];
 
         // Both positions run backwards, so the slot `delay` ahead of the one just
-        // written holds the sample from `delay` samples ago.
+        // written holds the sample from `delay` samples ago. Each stays within
+        // the buffer, so one step back wraps by a comparison, not a division.
+        const auto back = [length] (int position) { return position == 0 ? length - 1 : position - 1; };
+
         for (int i = 0; i < numSamples; ++i)
         {
             slots[write] = samples[i];
-            write = (write + length - 1) % length;
-            samples[i] = slots[(channelDelay + read) % length];
-            read = (read + length - 1) % length;
+            write = back (write);
+            const int slot = channelDelay + read;
+            samples[i] = slots[slot < length ? slot : slot - length];
+            read = back (read);
         }
 
         // A sample that is not finite may leave in its own block, never later.

@@ -144,36 +144,50 @@ void Filter::runSecondOrder (Lane& lane, size_t numSamples) noexcept
     lane.s1 = s1;
 }
 
-#if defined(__GNUC__)
-namespace
+PairStage Filter::pairStageOf (const Lane& first, const Lane& second) noexcept
 {
-// Two channels side by side in one register: each lane does exactly the
-// arithmetic of the scalar loop, so the results are the same to the bit.
-// |d| < snap is tested as -snap < d < snap, which is the same test.
-using Pair = double __attribute__ ((vector_size (16)));
-
-inline Pair glide (Pair value, Pair target, Pair k, Pair snap) noexcept
-{
-    const Pair next = value + (target - value) * k;
-    const Pair distance = target - next;
-    return ((distance < snap) & (distance > -snap)) ? target : next;
+    PairStage stage;
+    for (int slot = 0; slot < PairStage::numSlots; ++slot)
+    {
+        stage.targets[slot] = samplePair (first.targets[(size_t) slot], second.targets[(size_t) slot]);
+        stage.current[slot] = samplePair (first.current[(size_t) slot], second.current[(size_t) slot]);
+    }
+    stage.coefficient = samplePair (first.coefficient, second.coefficient);
+    stage.snap = samplePair (MSmoother::snapThreshold);
+    stage.s0 = samplePair (first.s0, second.s0);
+    stage.s1 = samplePair (first.s1, second.s1);
+    // A settled lane's glide leaves it exactly where it is.
+    stage.gliding = ! (first.settled && second.settled);
+    return stage;
 }
-} // namespace
+
+void Filter::keepPairStage (const PairStage& stage, Lane& first, Lane& second) noexcept
+{
+    for (int slot = 0; slot < PairStage::numSlots; ++slot)
+    {
+        first.current[(size_t) slot] = stage.current[slot][0];
+        second.current[(size_t) slot] = stage.current[slot][1];
+    }
+    first.s0 = stage.s0[0];
+    second.s0 = stage.s0[1];
+    first.s1 = stage.s1[0];
+    second.s1 = stage.s1[1];
+}
 
 template <bool gliding>
 void Filter::runSecondOrderPair (Lane& first, Lane& second, size_t numSamples) noexcept
 {
-    constexpr size_t numSlots = Coefficients::maxSize;
-    Pair c[numSlots], t[numSlots];
-    for (size_t slot = 0; slot < numSlots; ++slot)
+    // The stage's values copied into locals that stay in registers: a
+    // settled pair filters with its targets throughout.
+    auto stage = pairStageOf (first, second);
+    SamplePair c[PairStage::numSlots], t[PairStage::numSlots];
+    for (int slot = 0; slot < PairStage::numSlots; ++slot)
     {
-        t[slot] = Pair { first.targets[slot], second.targets[slot] };
-        c[slot] = gliding ? Pair { first.current[slot], second.current[slot] } : t[slot];
+        t[slot] = stage.targets[slot];
+        c[slot] = gliding ? stage.current[slot] : t[slot];
     }
-
-    const Pair k = { first.coefficient, second.coefficient };
-    const Pair snap = { MSmoother::snapThreshold, MSmoother::snapThreshold };
-    Pair s0 = { first.s0, second.s0 }, s1 = { first.s1, second.s1 };
+    const SamplePair k = stage.coefficient, snap = stage.snap;
+    SamplePair s0 = stage.s0, s1 = stage.s1;
     const double* in0 = first.input;
     const double* in1 = second.input;
     double* out0 = first.output;
@@ -182,35 +196,44 @@ void Filter::runSecondOrderPair (Lane& first, Lane& second, size_t numSamples) n
     for (size_t i = 0; i < numSamples; ++i)
     {
         if constexpr (gliding)
-            for (size_t slot = 0; slot < numSlots; ++slot)
-                c[slot] = glide (c[slot], t[slot], k, snap);
+            for (int slot = 0; slot < PairStage::numSlots; ++slot)
+                c[slot] = PairStage::glideStep (c[slot], t[slot], k, snap);
 
-        const Pair x = { in0[i], in1[i] };
-        const Pair y = c[Coefficients::b0] * x + s0;
-        s0 = c[Coefficients::b1] * x - c[Coefficients::a1] * y + s1;
-        s1 = c[Coefficients::b2] * x - c[Coefficients::a2] * y;
+        const SamplePair y = PairStage::biquad (c, samplePair (in0[i], in1[i]), s0, s1);
         out0[i] = y[0];
         out1[i] = y[1];
     }
 
-    for (size_t slot = 0; slot < numSlots; ++slot)
-    {
-        first.current[slot] = c[slot][0];
-        second.current[slot] = c[slot][1];
-    }
-    first.s0 = s0[0];
-    second.s0 = s0[1];
-    first.s1 = s1[0];
-    second.s1 = s1[1];
+    for (int slot = 0; slot < PairStage::numSlots; ++slot)
+        stage.current[slot] = c[slot];
+    stage.s0 = s0;
+    stage.s1 = s1;
+    keepPairStage (stage, first, second);
 }
-#else
-template <bool gliding>
-void Filter::runSecondOrderPair (Lane& first, Lane& second, size_t numSamples) noexcept
+
+bool Filter::beginPair (Filter& first, Filter& second, PairStage& stage) noexcept
 {
-    runSecondOrder<gliding> (first, numSamples);
-    runSecondOrder<gliding> (second, numSamples);
+    const auto firstLane = first.beginBlock (nullptr, nullptr);
+    const auto secondLane = second.beginBlock (nullptr, nullptr);
+    if (firstLane.order != 2 || secondLane.order != 2)
+        return false;
+
+    stage = pairStageOf (firstLane, secondLane);
+    return true;
 }
-#endif
+
+// A settled pair never moved its values off the targets, so the current
+// values are right either way.
+void Filter::endPair (Filter& first, Filter& second, const PairStage& stage) noexcept
+{
+    for (size_t slot = 0; slot < (size_t) PairStage::numSlots; ++slot)
+    {
+        first.smoothers[slot].setCurrentValue (stage.current[slot][0]);
+        second.smoothers[slot].setCurrentValue (stage.current[slot][1]);
+    }
+    first.state = { stage.s0[0], stage.s1[0] };
+    second.state = { stage.s0[1], stage.s1[1] };
+}
 
 // The identity a new filter starts with: y = b0 x + s0;  s0 = b1 x - a1 y
 template <bool gliding>
@@ -272,9 +295,11 @@ void Filter::processInternalPair (Filter& first, double* firstData, Filter& seco
 {
     std::array<Lane, 2> lanes { first.beginBlock (firstData, firstData), second.beginBlock (secondData, secondData) };
 
-    if (lanes[0].order == 2 && lanes[1].order == 2 && lanes[0].settled == lanes[1].settled)
+    // A settled lane may glide beside one that is not: its glide leaves every
+    // value exactly on its target.
+    if (lanes[0].order == 2 && lanes[1].order == 2)
     {
-        if (lanes[0].settled)
+        if (lanes[0].settled && lanes[1].settled)
             runSecondOrderPair<false> (lanes[0], lanes[1], numSamples);
         else
             runSecondOrderPair<true> (lanes[0], lanes[1], numSamples);
@@ -535,4 +560,16 @@ std::array<double, smacore::Coefficients::maxSize> MSIIR::getSmoothedCoefficient
 bool MSIIR::isSettled (int channel) const noexcept
 {
     return filterFor (channel).isSettled();
+}
+
+bool MSIIR::beginPair (smacore::PairStage& stage) noexcept
+{
+    return ! isBypassed() && smacore::Filter::beginPair (filters[0], filters[1], stage);
+}
+
+void MSIIR::endPair (const smacore::PairStage& stage) noexcept
+{
+    smacore::Filter::endPair (filters[0], filters[1], stage);
+    filters[0].snapToZero();
+    filters[1].snapToZero();
 }

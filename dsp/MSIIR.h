@@ -7,6 +7,8 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "dsp/SamplePair.h"
+
 // One-pole glide of a single filter coefficient towards its target. The
 // coefficient is the single-precision 0.001, so a glide takes about a thousand
 // samples at any sample rate.
@@ -90,6 +92,64 @@ private:
     std::atomic<int> count { 3 };
 };
 
+// Both channels of one second-order filter through one block, stepped sample
+// by sample by whoever runs several filters in one pass: the arithmetic of a
+// channel's filter, the two channels side by side. Every coefficient glides
+// one step, then
+//   y = b0 x + s0;  s0 = b1 x - a1 y + s1;  s1 = b2 x - a2 y
+// Once settled, the glide would leave every coefficient where it is, so it is
+// skipped.
+struct PairStage
+{
+    static constexpr int numSlots = 5;
+
+    SamplePair current[numSlots], targets[numSlots];
+    SamplePair coefficient, snap;
+    SamplePair s0, s1;
+    bool gliding;
+
+    template <bool glide>
+    SamplePair advance (SamplePair x) noexcept
+    {
+        if constexpr (glide)
+        {
+            for (int slot = 0; slot < numSlots; ++slot)
+                current[slot] = glideStep (current[slot], targets[slot], coefficient, snap);
+            return biquad (current, x, s0, s1);
+        }
+        else
+        {
+            return biquad (targets, x, s0, s1);
+        }
+    }
+
+    SamplePair step (SamplePair x) noexcept { return gliding ? advance<true> (x) : advance<false> (x); }
+
+    // The two halves of a step, for loops that keep their values in registers.
+    // |target - next| < snap is written as -snap < d < snap: the same test.
+    static SamplePair glideStep (SamplePair value, SamplePair target, SamplePair k, SamplePair snap) noexcept
+    {
+        const SamplePair next = value + (target - value) * k;
+        const SamplePair distance = target - next;
+#if defined(__GNUC__)
+        return ((distance < snap) & (distance > -snap)) ? target : next;
+#else
+        SamplePair result;
+        for (int lane = 0; lane < 2; ++lane)
+            result[lane] = (distance[lane] < snap[lane] && distance[lane] > -snap[lane]) ? target[lane] : next[lane];
+        return result;
+#endif
+    }
+
+    static SamplePair biquad (const SamplePair (&c)[numSlots], SamplePair x, SamplePair& s0, SamplePair& s1) noexcept
+    {
+        const SamplePair y = c[0] * x + s0;
+        s0 = c[1] * x - c[3] * y + s1;
+        s1 = c[2] * x - c[4] * y;
+        return y;
+    }
+};
+
 // One channel in transposed direct form II whose coefficients glide to the
 // targets sample by sample. Smoothed values and state belong to the audio
 // thread.
@@ -108,6 +168,11 @@ public:
     // own channel, but the two independent recursions overlap in the CPU.
     static void processInternalPair (Filter& first, double* firstData, Filter& second, double* secondData,
                                      size_t numSamples) noexcept;
+
+    // The pair of channels for an owner's own pass over a block: false unless
+    // both are second-order filters (and then the stage is unusable).
+    static bool beginPair (Filter& first, Filter& second, PairStage& stage) noexcept;
+    static void endPair (Filter& first, Filter& second, const PairStage& stage) noexcept;
 
     // Once per block: clears state values too small to matter before they
     // turn denormal, and a state that is no longer finite altogether.
@@ -130,6 +195,9 @@ private:
     template <bool gliding>
     static void runFirstOrder (Lane& lane, size_t numSamples) noexcept;
     static void runLane (Lane& lane, size_t numSamples) noexcept;
+
+    static PairStage pairStageOf (const Lane& first, const Lane& second) noexcept;
+    static void keepPairStage (const PairStage& stage, Lane& first, Lane& second) noexcept;
 
     Lane beginBlock (const double* input, double* output) noexcept;
     void endBlock (const Lane& lane) noexcept;
@@ -170,6 +238,13 @@ public:
 
     void process (juce::AudioBuffer<double>& buffer) noexcept;
     void process (juce::dsp::AudioBlock<double>& block) noexcept;
+
+    // For an owner that runs several filters over a stereo block in one pass,
+    // stepping each with stage.step(): the same samples as process() on the
+    // block. False while bypassed or unless both channels are second-order
+    // filters; the owner then uses process(). endPair() after the block.
+    bool beginPair (smacore::PairStage& stage) noexcept;
+    void endPair (const smacore::PairStage& stage) noexcept;
 
     // Channels outside 0 and 1 are ignored.
     void setFrequency (int channel, float hz) noexcept;

@@ -62,10 +62,7 @@ M_OS::~M_OS() = default;
 
 std::unique_ptr<M_OS::FrameworkOversampler> M_OS::makeFrameworkOversampler (int p)
 {
-    auto oversampler = std::make_unique<FrameworkOversampler> (
-        (size_t)maxChannels, (size_t)p, FrameworkOversampler::filterHalfBandFIREquiripple, true, false);
-    oversampler->reset();
-    return oversampler;
+    return std::make_unique<FrameworkOversampler> (p);
 }
 
 int M_OS::powerFor (bool on, int type, double sampleRate)
@@ -121,11 +118,7 @@ void M_OS::prepareOS (const juce::dsp::ProcessSpec& newSpec)
     for (auto* set : {&mainOversamplers, &detectorOversamplers})
     {
         for (auto& oversampler : *set)
-        {
-            oversampler->numChannels = (size_t)frameworkChannels (spec.numChannels);
-            oversampler->initProcessing (spec.maximumBlockSize);
-            oversampler->reset();
-        }
+            oversampler->initProcessing (frameworkChannels (spec.numChannels), spec.maximumBlockSize);
     }
 
     updateOS();

@@ -6,18 +6,21 @@
 #include <array>
 #include <memory>
 
+#include "dsp/HalfBandOversampler.h"
 #include "dsp/MDelayLine2.h"
 #include "dsp/OverSampling.h"
 
-// Oversampling manager of the compressor engine: the framework's 2x/4x/8x
-// oversamplers (main and detector), the program's own 2x pair for type 0, the
+// Oversampling manager of the compressor engine: 2x/4x/8x oversamplers with the
+// framework's filters (main and detector), the program's own 2x pair for type 0, the
 // choice of power and latency, and the delay lines that keep the processor's dry
 // and bypass paths in step. Stereo at most; used from one thread at a time (the
 // engine applies switch and type changes at block start), so nothing locks.
 class M_OS
 {
 public:
-    using FrameworkOversampler = juce::dsp::Oversampling<double>;
+    // The framework's half-band filters for 2x, 4x and 8x, computed exactly as
+    // its own oversampler computes them.
+    using FrameworkOversampler = HalfBandOversampler;
 
     static constexpr int numPowers = 4;
     static constexpr int maxChannels = 2;

@@ -14,8 +14,12 @@ void MasterGain::process (juce::AudioBuffer<double>& buffer)
         {
             double* samples = buffer.getWritePointer (c);
 
-            for (int i = 0; i < numSamples; ++i)
-                samples[i] *= start + i * step;
+            // At rest every sample's gain start + i x 0 is the same number.
+            if (step == 0.0)
+                juce::FloatVectorOperations::multiply (samples, start + 0.0 * step, numSamples);
+            else
+                for (int i = 0; i < numSamples; ++i)
+                    samples[i] *= start + i * step;
         }
     }
 

@@ -33,6 +33,18 @@ void OverSampling::hold (const float* input, int numInputSamples, float* output,
 {
     state.index = 0;
 
+    // In step, every input sample comes out twice and the phase ends where it
+    // began: what the general loop below gives, without its branches.
+    if (step == 0.5f && state.phase == 1.0 && numOutputSamples == 2 * numInputSamples && numInputSamples > 0)
+    {
+        for (int i = 0; i < numInputSamples; ++i)
+            output[2 * i] = output[2 * i + 1] = input[i];
+
+        state.heldSample = input[numInputSamples - 1];
+        state.index = numInputSamples;
+        return;
+    }
+
     for (int j = 0; j < numOutputSamples; ++j)
     {
         while (state.phase >= 1.0)

@@ -436,12 +436,17 @@ void SubProcessor::process (juce::AudioBuffer<double>& main, juce::AudioBuffer<d
     if (main.getNumSamples() <= 0)
         return;
 
+    // At the base rate the crest factor is measured on the coloured signal as
+    // it leaves the colour stages, and the detector's side path runs beside
+    // them; the times are set where they always were, after the ratio drift.
+    ColourPass colourPass;
     if (slot (SubOn) == 0.0f)
-        colour (main);
+        colour (main, detector, oversamplingSlotOn ? nullptr : &colourPass);
 
     driftRatio (main.getNumSamples());
 
-    const auto reduction = oversamplingSlotOn ? processOversampled (main, detector) : processBaseRate (main, detector);
+    const auto reduction =
+        oversamplingSlotOn ? processOversampled (main, detector) : processBaseRate (main, detector, colourPass);
     updateGainReduction (reduction);
 }
 
@@ -449,14 +454,61 @@ void SubProcessor::process (juce::AudioBuffer<double>& main, juce::AudioBuffer<d
 // stages' recursions, and the channels', are independent of one another, so
 // running them side by side gives every sample exactly the value it gets
 // stage after stage and channel after channel, in less time.
-void SubProcessor::colour (juce::AudioBuffer<double>& main) noexcept
+void SubProcessor::colour (juce::AudioBuffer<double>& main, const juce::AudioBuffer<double>& detector,
+                           ColourPass* pass) noexcept
 {
     const int numChannels = main.getNumChannels();
     const int numSamples = main.getNumSamples();
     auto& first = textureStage;
     auto& second = highPassStage;
 
+    ZOV5500<double>::PairStage texture, highPass;
     int c = 0;
+    if (numChannels >= 2 && first.beginPair (texture) && second.beginPair (highPass))
+    {
+        double* left = main.getWritePointer (0);
+        double* right = main.getWritePointer (1);
+
+        // At the base rate, the followers measure both coloured channels where
+        // the engine has two channels and they both measure; and a stereo
+        // detector's side path runs beside the colour stages, as it is the
+        // detector processPath() would see.
+        const bool measure = pass != nullptr && getChannelCount() >= 2;
+        DetectorHighPass::SidePass side;
+        const bool followSide = pass != nullptr && numChannels == 2 && detector.getNumChannels() >= 2
+                                && detector.getNumSamples() >= numSamples && detectorHighPass.beginSidePass (side);
+        const double* detectorLeft = followSide ? detector.getReadPointer (0) : nullptr;
+        const double* detectorRight = followSide ? detector.getReadPointer (1) : nullptr;
+        bool measuring = false;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const SamplePair y = highPass.step (texture.step (samplePair (left[i], right[i])));
+            left[i] = y[0];
+            right[i] = y[1];
+
+            if (i == 0 && measure)
+                measuring = MBallisticsFilter<double>::startCrestPair (compressor->getFollower (0),
+                                                                        compressor->getFollower (1), y, pass->pair);
+            if (measuring)
+                pass->pair.step (y);
+            if (followSide)
+                DetectorHighPass::stepSidePass (side, samplePair (detectorLeft[i], detectorRight[i]));
+        }
+
+        if (followSide)
+            detectorHighPass.endSidePass (side, (size_t) numSamples);
+        if (pass != nullptr)
+        {
+            pass->measured = measuring;
+            pass->sidePathFollowed = followSide;
+        }
+
+        first.endPair (texture);
+        second.endPair (highPass);
+        c = 2;
+    }
+
     for (; c + 1 < numChannels; c += 2)
     {
         double* left = main.getWritePointer (c);
@@ -529,21 +581,28 @@ bool SubProcessor::driftIsDue (double periodMs) noexcept
 }
 
 SubProcessor::BlockReduction SubProcessor::processBaseRate (juce::AudioBuffer<double>& main,
-                                                            const juce::AudioBuffer<double>& detector)
+                                                            const juce::AudioBuffer<double>& detector,
+                                                            const ColourPass& colourPass)
 {
     const int numChannels = main.getNumChannels();
     const int numSamples = main.getNumSamples();
     reserveWorkBuffers (numChannels, numSamples);
 
-    // The caller's detector stays untouched; a missing detector channel is silent.
+    // The caller's detector stays untouched; what it lacks of channels or
+    // samples is silent.
     auto detectorBlock = channelsAndSamples (detectorCopy, (size_t) numChannels, (size_t) numSamples);
-    detectorBlock.clear();
     const int copied = juce::jmin (numSamples, detector.getNumSamples());
-    for (int c = 0; c < juce::jmin (numChannels, detector.getNumChannels()); ++c)
-        juce::FloatVectorOperations::copy (detectorBlock.getChannelPointer ((size_t) c), detector.getReadPointer (c),
-                                           copied);
+    const int copiedChannels = juce::jmin (numChannels, detector.getNumChannels());
+    for (int c = 0; c < numChannels; ++c)
+    {
+        double* destination = detectorBlock.getChannelPointer ((size_t) c);
+        const int length = c < copiedChannels ? copied : 0;
+        if (length > 0)
+            juce::FloatVectorOperations::copy (destination, detector.getReadPointer (c), length);
+        juce::FloatVectorOperations::clear (destination + length, numSamples - length);
+    }
 
-    return processPath (Block (main), detectorBlock, true, numChannels);
+    return processPath (Block (main), detectorBlock, true, numChannels, colourPass);
 }
 
 SubProcessor::BlockReduction SubProcessor::processOversampled (juce::AudioBuffer<double>& main,
@@ -568,7 +627,7 @@ SubProcessor::BlockReduction SubProcessor::processOversampled (juce::AudioBuffer
     const int gainChannels = juce::jmin ((int) engineSpec.numChannels, (int) detectorUp.getNumChannels());
 
     // The detector is not brought back down: nothing reads it afterwards.
-    auto reduction = processPath (mainUp, detectorUp, false, gainChannels);
+    auto reduction = processPath (mainUp, detectorUp, false, gainChannels, ColourPass {});
     oversampler.processMainDown (mainView);
 
     if (reduction.numSamples == 0)
@@ -580,30 +639,119 @@ SubProcessor::BlockReduction SubProcessor::processOversampled (juce::AudioBuffer
 // they run. In the oversampled paths the side path would only feed a corner
 // that stays at rest there, and a switch back re-prepares it, so it is skipped.
 SubProcessor::BlockReduction SubProcessor::processPath (Block main, Block detector, bool followEnvelope,
-                                                        int gainChannels) noexcept
+                                                        int gainChannels, const ColourPass& colourPass) noexcept
 {
     const auto numSamples = main.getNumSamples();
     detector = detector.getSubBlock (0, juce::jmin (numSamples, detector.getNumSamples()));
 
-    if (followEnvelope)
-        detectorHighPass.processFollowing (detector, Block (sideCopy));
-    else
-        detectorHighPass.processFixed (detector);
+    if (! followEnvelope)
+        detectorHighPass.restCorner (detector);
+    else if (! colourPass.sidePathFollowed)
+        detectorHighPass.followSidePath (detector, Block (sideCopy));
 
-    if (slot (ScHpf) > 0.0f && getScHpfEnabled() != 0)
-        sidechainHighPass->process (detector);
+    // The main signal sets this block's attack and release times. Nothing of
+    // the detector's filters depends on them, so they come first.
+    auto& followerLeft = compressor->getFollower (0);
+    auto& followerRight = compressor->getFollower (1);
+    if (colourPass.measured)
+        MBallisticsFilter<double>::finishCrestPair (followerLeft, followerRight, colourPass.pair, (int) numSamples);
+    else if (getChannelCount() >= 2 && main.getNumChannels() >= 2)
+        MBallisticsFilter<double>::processCrestFactorPair (followerLeft, main.getChannelPointer (0), followerRight,
+                                                           main.getChannelPointer (1), (int) numSamples);
+    else if (main.getNumChannels() > 0)
+        followerLeft.processCrestFactor (main.getChannelPointer (0), (int) numSamples);
 
-    shapeDetector (detector);
+    const bool sidechainHighPassOn = slot (ScHpf) > 0.0f && getScHpfEnabled() != 0;
+    const bool stereoGain = juce::jmin (gainChannels, (int) main.getNumChannels(), (int) detector.getNumChannels()) == 2
+                            && detector.getNumSamples() == numSamples && numSamples > 0;
 
-    // The main signal sets this block's attack and release times.
-    if (main.getNumChannels() > 0)
-        compressor->getFollower (0).processCrestFactor (main.getChannelPointer (0), (int) numSamples);
-    if (getChannelCount() >= 2 && main.getNumChannels() >= 2)
-        compressor->getFollower (1).processCrestFactor (main.getChannelPointer (1), (int) numSamples);
+    if (! shapeDetectorInOnePass (detector, sidechainHighPassOn, stereoGain))
+    {
+        detectorHighPass.getHighPass().process (detector);
+        if (sidechainHighPassOn)
+            sidechainHighPass->process (detector);
+        shapeDetector (detector);
 
-    const auto reduction = computeGain (main, detector, gainChannels);
+        if (stereoGain)
+            followEnvelopes (detector);
+    }
+
+    const auto reduction =
+        stereoGain ? applyStereoGains (main, detector) : computeGain (main, detector, gainChannels);
     compressor->clearIfNotFinite();
     return reduction;
+}
+
+// The detector's whole chain, from its high-pass to the 45 Hz peak, and with
+// stereoGain the compressor's envelopes too, sample by sample rather than
+// filter by filter: every filter takes the same samples in the same order and
+// does the same arithmetic, while the filters' recursions no longer wait on
+// one another. False, before anything is filtered, unless every filter can
+// run so.
+bool SubProcessor::shapeDetectorInOnePass (Block detector, bool sidechainHighPassOn, bool stereoGain) noexcept
+{
+    if (detector.getNumChannels() != 2)
+        return false;
+
+    smacore::PairStage highPass, sidechain, peak639, peak757, shelf10080, shelf45, shelf9000, peak45;
+    if (! detectorHighPass.getHighPass().beginPair (highPass)
+        || (sidechainHighPassOn && ! sidechainHighPass->beginPair (sidechain))
+        || ! band (Band::Peak639).beginPair (peak639) || ! band (Band::Peak757).beginPair (peak757)
+        || ! band (Band::HighShelf10080).beginPair (shelf10080) || ! band (Band::HighShelf45).beginPair (shelf45)
+        || ! band (Band::LowShelf9000).beginPair (shelf9000) || ! band (Band::Peak45).beginPair (peak45))
+        return false;
+
+    const bool link = linkOn != 0 && getChannelCount() == 2;
+    const SamplePair one = samplePair (1.0);
+    const SamplePair two = samplePair (2.0);
+    const SamplePair k = samplePair ((double) (linkAmount / 100.0f));
+    auto& followerLeft = compressor->getFollower (0);
+    auto& followerRight = compressor->getFollower (1);
+    auto envelopes = MBallisticsFilter<double>::beginPair (followerLeft, followerRight);
+    double* left = detector.getChannelPointer (0);
+    double* right = detector.getChannelPointer (1);
+
+    for (size_t i = 0; i < detector.getNumSamples(); ++i)
+    {
+        SamplePair x = highPass.step (samplePair (left[i], right[i]));
+        if (sidechainHighPassOn)
+            x = sidechain.step (x);
+
+        const SamplePair first = peak639.step (x);
+        const SamplePair second = peak757.step (x);
+        x = (x + first) + second;
+        x = shelf9000.step (shelf45.step (shelf10080.step (x)));
+
+        if (link)
+        {
+            // As linkChannels(): each channel moves towards the mean of both.
+            const SamplePair offset = x + one;
+            const SamplePair mean = samplePair (offset[0] + offset[1]) / two;
+            x = (mean - offset) * k + offset - one;
+        }
+
+        x = peak45.step (x);
+
+        if (stereoGain)
+            x = envelopes.step (x);
+
+        left[i] = x[0];
+        right[i] = x[1];
+    }
+
+    if (stereoGain)
+        MBallisticsFilter<double>::endPair (followerLeft, followerRight, envelopes);
+
+    detectorHighPass.getHighPass().endPair (highPass);
+    if (sidechainHighPassOn)
+        sidechainHighPass->endPair (sidechain);
+    band (Band::Peak639).endPair (peak639);
+    band (Band::Peak757).endPair (peak757);
+    band (Band::HighShelf10080).endPair (shelf10080);
+    band (Band::HighShelf45).endPair (shelf45);
+    band (Band::LowShelf9000).endPair (shelf9000);
+    band (Band::Peak45).endPair (peak45);
+    return true;
 }
 
 void SubProcessor::shapeDetector (Block detector) noexcept
@@ -651,6 +799,67 @@ void SubProcessor::linkChannels (Block detector) const noexcept
     }
 }
 
+// The compressor's followers over a stereo detector, in place: their short
+// recursions on their own, so that the gains after them never wait on one
+// another.
+void SubProcessor::followEnvelopes (Block detector) noexcept
+{
+    auto& followerLeft = compressor->getFollower (0);
+    auto& followerRight = compressor->getFollower (1);
+    auto envelopes = MBallisticsFilter<double>::beginPair (followerLeft, followerRight);
+    double* left = detector.getChannelPointer (0);
+    double* right = detector.getChannelPointer (1);
+
+    for (size_t i = 0; i < detector.getNumSamples(); ++i)
+    {
+        const SamplePair envelope = envelopes.step (samplePair (left[i], right[i]));
+        left[i] = envelope[0];
+        right[i] = envelope[1];
+    }
+
+    MBallisticsFilter<double>::endPair (followerLeft, followerRight, envelopes);
+}
+
+// Per sample and channel the gain for the envelope, then its application and
+// its reduction in dB: the same values as computeGain(), in two passes that
+// let the gains of neighbouring samples be worked out at once. The gains take
+// the envelopes' place.
+SubProcessor::BlockReduction SubProcessor::applyStereoGains (Block main, Block envelopes) noexcept
+{
+    const auto numSamples = main.getNumSamples();
+    double* left = main.getChannelPointer (0);
+    double* right = main.getChannelPointer (1);
+    double* gainsLeft = envelopes.getChannelPointer (0);
+    double* gainsRight = envelopes.getChannelPointer (1);
+
+    // The curve's changes, then their gains: two short steps per sample
+    // rather than one long one, so that many samples are worked on at once.
+    compressor->changesForEnvelopes (gainsLeft, gainsRight, numSamples);
+
+    // Where both channels ask for the same (a centred or mono programme), the
+    // second takes the first one's result: the same function of the same value.
+    for (size_t i = 0; i < numSamples; ++i)
+    {
+        const bool sameChange = gainsRight[i] == gainsLeft[i];
+        gainsLeft[i] = MCompressor<double>::gainForChange ((float) gainsLeft[i]);
+        gainsRight[i] = sameChange ? gainsLeft[i] : MCompressor<double>::gainForChange ((float) gainsRight[i]);
+    }
+
+    std::array<double, 2> sums { 0.0, 0.0 };
+    for (size_t i = 0; i < numSamples; ++i)
+    {
+        left[i] *= gainsLeft[i];
+        right[i] *= gainsRight[i];
+        const double leftDb = decibelsOfGain (gainsLeft[i]);
+        sums[0] += leftDb;
+        sums[1] += gainsRight[i] == gainsLeft[i] ? leftDb : decibelsOfGain (gainsRight[i]);
+    }
+
+    return reductionOf (sums, numSamples);
+}
+
+// Per sample i and then per channel: g = the compressor's gain for the
+// detector sample, the main sample times g, and g in dB into the channel's sum.
 SubProcessor::BlockReduction SubProcessor::computeGain (Block main, Block detector, int gainChannels) noexcept
 {
     const auto numSamples = main.getNumSamples();
@@ -659,42 +868,25 @@ SubProcessor::BlockReduction SubProcessor::computeGain (Block main, Block detect
 
     const int numChannels =
         juce::jmin (gainChannels, (int) main.getNumChannels(), (int) detector.getNumChannels());
-    const auto numDetectorSamples = detector.getNumSamples();
     std::array<double, 2> sums { 0.0, 0.0 };
 
-    if (numChannels == 2 && numDetectorSamples == numSamples)
+    for (size_t i = 0; i < juce::jmin (numSamples, detector.getNumSamples()); ++i)
     {
-        double* left = main.getChannelPointer (0);
-        double* right = main.getChannelPointer (1);
-        const double* detectorLeft = detector.getChannelPointer (0);
-        const double* detectorRight = detector.getChannelPointer (1);
-
-        for (size_t i = 0; i < numSamples; ++i)
+        for (int c = 0; c < numChannels; ++c)
         {
-            const double gainLeft = compressor->processSampleAndGetGain (0, detectorLeft[i]);
-            left[i] *= gainLeft;
-            sums[0] += decibelsOfGain (gainLeft);
-
-            const double gainRight = compressor->processSampleAndGetGain (1, detectorRight[i]);
-            right[i] *= gainRight;
-            sums[1] += decibelsOfGain (gainRight);
-        }
-    }
-    else
-    {
-        for (size_t i = 0; i < juce::jmin (numSamples, numDetectorSamples); ++i)
-        {
-            for (int c = 0; c < numChannels; ++c)
-            {
-                const double gain = compressor->processSampleAndGetGain (c, detector.getSample (c, (int) i));
-                main.getChannelPointer ((size_t) c)[i] *= gain;
-                if (c < 2)
-                    sums[(size_t) c] += decibelsOfGain (gain);
-            }
+            const double gain = compressor->processSampleAndGetGain (c, detector.getSample (c, (int) i));
+            main.getChannelPointer ((size_t) c)[i] *= gain;
+            if (c < 2)
+                sums[(size_t) c] += decibelsOfGain (gain);
         }
     }
 
-    // Written as 0 - sum so that no reduction reads +0 rather than -0.
+    return reductionOf (sums, numSamples);
+}
+
+// Written as 0 - sum so that no reduction reads +0 rather than -0.
+SubProcessor::BlockReduction SubProcessor::reductionOf (const std::array<double, 2>& sums, size_t numSamples) noexcept
+{
     const double n = (double) numSamples;
     return { { (0.0 - sums[0]) / n, (0.0 - sums[1]) / n }, (int) numSamples };
 }

@@ -151,6 +151,16 @@ private:
         int numSamples;
     };
 
+    // What the base rate works out while colouring: the crest factor of the
+    // coloured channels 0 and 1, and the side path of the detector, which
+    // leaves the detector high-pass's corner for the block.
+    struct ColourPass
+    {
+        MBallisticsFilter<double>::CrestPair pair;
+        bool measured = false;
+        bool sidePathFollowed = false;
+    };
+
     static bool hasSlot (int parameter) noexcept;
     void setSlot (SubProcessorParams parameter, float value) noexcept;
     float slot (SubProcessorParams parameter) const noexcept { return getParameter (parameter); }
@@ -185,14 +195,21 @@ private:
     void resetGainReduction (double sampleRate) noexcept;
     void reserveWorkBuffers (int numChannels, int numSamples);
 
-    void colour (juce::AudioBuffer<double>& main) noexcept;
+    void colour (juce::AudioBuffer<double>& main, const juce::AudioBuffer<double>& detector, ColourPass* pass) noexcept;
     void driftRatio (int numSamples) noexcept;
     bool driftIsDue (double periodMs) noexcept;
-    BlockReduction processBaseRate (juce::AudioBuffer<double>& main, const juce::AudioBuffer<double>& detector);
+    BlockReduction processBaseRate (juce::AudioBuffer<double>& main, const juce::AudioBuffer<double>& detector,
+                                    const ColourPass& colourPass);
     BlockReduction processOversampled (juce::AudioBuffer<double>& main, juce::AudioBuffer<double>& detector);
     BlockReduction processPath (juce::dsp::AudioBlock<double> main, juce::dsp::AudioBlock<double> detector,
-                                bool followEnvelope, int gainChannels) noexcept;
+                                bool followEnvelope, int gainChannels, const ColourPass& colourPass) noexcept;
     void shapeDetector (juce::dsp::AudioBlock<double> detector) noexcept;
+    bool shapeDetectorInOnePass (juce::dsp::AudioBlock<double> detector, bool sidechainHighPassOn,
+                                 bool stereoGain) noexcept;
+    void followEnvelopes (juce::dsp::AudioBlock<double> detector) noexcept;
+    BlockReduction applyStereoGains (juce::dsp::AudioBlock<double> main,
+                                     juce::dsp::AudioBlock<double> envelopes) noexcept;
+    static BlockReduction reductionOf (const std::array<double, 2>& sums, size_t numSamples) noexcept;
     void linkChannels (juce::dsp::AudioBlock<double> detector) const noexcept;
     BlockReduction computeGain (juce::dsp::AudioBlock<double> main, juce::dsp::AudioBlock<double> detector,
                                 int gainChannels) noexcept;

@@ -122,17 +122,102 @@ void Z51::process (juce::AudioBuffer<double>& main, juce::AudioBuffer<double> de
 
 void Z51::processDetectorInPlace (juce::AudioBuffer<double>& main, juce::AudioBuffer<double>& detector) noexcept
 {
-    // The band filters with the targets the previous block set.
-    band.process (main);
+    if (! processInOnePass (main, detector))
+    {
+        // The band filters with the targets the previous block set.
+        band.process (main);
 
-    detectorLowPass.process (detector);
-    detectorHighPass.process (detector);
+        detectorLowPass.process (detector);
+        detectorHighPass.process (detector);
 
-    measure (detector);
+        measure (detector);
+    }
+
     followReduction();
 
     if (getParameter (Listen) != 0.0f)
         listenTo (main, detector);
+}
+
+// Stereo, the band, the detector's two filters and both compressors go
+// sample by sample rather than one after the other: each takes the same
+// samples in the same order, while their recursions no longer wait on one
+// another. False where they cannot all run so, before anything is filtered.
+bool Z51::beginPass (Pass& pass) noexcept
+{
+    pass.compressors = MCompressor_v2<double>::beginPair (compressors[0], compressors[1]);
+    return band.beginPair (pass.band) && detectorLowPass.beginPair (pass.lowPass)
+           && detectorHighPass.beginPair (pass.highPass);
+}
+
+void Z51::endPass (const Pass& pass) noexcept
+{
+    band.endPair (pass.band);
+    detectorLowPass.endPair (pass.lowPass);
+    detectorHighPass.endPair (pass.highPass);
+    MCompressor_v2<double>::endPair (compressors[0], compressors[1], pass.compressors);
+    clearCompressorsIfNotFinite();
+}
+
+bool Z51::processInOnePass (juce::AudioBuffer<double>& main, juce::AudioBuffer<double>& detector) noexcept
+{
+    const int numSamples = main.getNumSamples();
+    Pass pass;
+    if (main.getNumChannels() != 2 || detector.getNumChannels() != 2 || detector.getNumSamples() != numSamples
+        || ! beginPass (pass))
+        return false;
+
+    double* mainLeft = main.getWritePointer (0);
+    double* mainRight = main.getWritePointer (1);
+    double* detectorLeft = detector.getWritePointer (0);
+    double* detectorRight = detector.getWritePointer (1);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        SamplePair limited = samplePair (detectorLeft[i], detectorRight[i]);
+        const SamplePair filtered = step (pass, samplePair (mainLeft[i], mainRight[i]), limited);
+        mainLeft[i] = filtered[0];
+        mainRight[i] = filtered[1];
+        detectorLeft[i] = limited[0];
+        detectorRight[i] = limited[1];
+    }
+
+    endPass (pass);
+    return true;
+}
+
+// Each band keyed by the signal as it enters it, the second band taking the
+// first one's output sample by sample: the same as one band's block after
+// the other's, since neither reads anything of the other but that output.
+// The band gains follow both reductions afterwards, as each band's would
+// after its own block.
+bool Z51::processInSeries (Z51& first, Z51& second, juce::AudioBuffer<double>& main) noexcept
+{
+    Pass firstPass, secondPass;
+    if (main.getNumChannels() != 2 || first.getParameter (Listen) != 0.0f || second.getParameter (Listen) != 0.0f
+        || ! first.beginPass (firstPass) || ! second.beginPass (secondPass))
+        return false;
+
+    double* left = main.getWritePointer (0);
+    double* right = main.getWritePointer (1);
+
+    for (int i = 0; i < main.getNumSamples(); ++i)
+    {
+        SamplePair x = samplePair (left[i], right[i]);
+        SamplePair detector = x;
+        x = step (firstPass, x, detector);
+        detector = x;
+        x = step (secondPass, x, detector);
+        left[i] = x[0];
+        right[i] = x[1];
+    }
+
+    for (auto [band, pass] : { std::pair<Z51*, const Pass*> { &first, &firstPass }, { &second, &secondPass } })
+    {
+        band->endPass (*pass);
+        band->followReduction();
+    }
+    return true;
 }
 
 // Only the compressors' gain changes matter here, so their compressed output
@@ -155,8 +240,13 @@ void Z51::measure (const juce::AudioBuffer<double>& detector) noexcept
             compressors[1].processDetectorSample (second[i]);
     }
 
-    // One that took a sample that is not finite starts again from silence, and
-    // the band keeps its static gain for this block.
+    clearCompressorsIfNotFinite();
+}
+
+// One that took a sample that is not finite starts again from silence, and
+// the band keeps its static gain for this block.
+void Z51::clearCompressorsIfNotFinite() noexcept
+{
     for (auto& compressor : compressors)
         compressor.clearIfNotFinite();
 }
@@ -169,13 +259,25 @@ void Z51::followReduction() noexcept
 
     // Direction 1 lowers the band by the reduction; anything else raises it.
     const bool down = getParameter (Direction) == 1.0f;
-    const float leftGain = gainFromDecibels (down ? staticGain + left : staticGain - left);
-    float rightGain = gainFromDecibels (down ? staticGain + right : staticGain - right);
-    if (! (rightGain > 0.0f))
-        rightGain = leftGain;
+    const std::array<float, 2> decibels { down ? staticGain + left : staticGain - left,
+                                          down ? staticGain + right : staticGain - right };
 
-    band.setGain (0, leftGain);
-    band.setGain (1, rightGain);
+    // The same decibels give the same gains; gains the band already has give
+    // the targets it already has.
+    if (decibels != lastDecibels)
+    {
+        lastDecibels = decibels;
+        lastGains[0] = gainFromDecibels (decibels[0]);
+        lastGains[1] = gainFromDecibels (decibels[1]);
+        if (! (lastGains[1] > 0.0f))
+            lastGains[1] = lastGains[0];
+    }
+
+    if (band.getGain (0) == lastGains[0] && band.getGain (1) == lastGains[1])
+        return;
+
+    band.setGain (0, lastGains[0]);
+    band.setGain (1, lastGains[1]);
     band.updateCoefficients();
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <limits>
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
@@ -52,6 +53,13 @@ public:
     // so the caller hands over a buffer it may lose (a preallocated copy).
     void processDetectorInPlace (juce::AudioBuffer<double>& main, juce::AudioBuffer<double>& detector) noexcept;
 
+    // Two bands in series over a stereo block, each keyed by the signal as it
+    // enters it: what processDetectorInPlace() on the first band and then on
+    // the second gives, each with a copy of its input as its detector. False,
+    // before anything is filtered, where the bands cannot run so (a band
+    // listening to its detector among them); the caller then takes that way.
+    static bool processInSeries (Z51& first, Z51& second, juce::AudioBuffer<double>& main) noexcept;
+
     const MSIIR& getBand() const noexcept { return band; }
     const MSIIR& getDetectorLowPass() const noexcept { return detectorLowPass; }
     const MSIIR& getDetectorHighPass() const noexcept { return detectorHighPass; }
@@ -63,7 +71,27 @@ public:
     static constexpr float maximumChange = 3.0f;
 
 private:
+    // One band's filters for a pass of its own over a stereo block.
+    struct Pass
+    {
+        smacore::PairStage band, lowPass, highPass;
+        MCompressor_v2<double>::PairStage compressors;
+    };
+
+    bool beginPass (Pass& pass) noexcept;
+    // The detector sample passes the detector's filters into the compressors
+    // and comes back band-limited; the main sample passes the band.
+    static SamplePair step (Pass& pass, SamplePair main, SamplePair& detector) noexcept
+    {
+        detector = pass.highPass.step (pass.lowPass.step (detector));
+        pass.compressors.step (detector);
+        return pass.band.step (main);
+    }
+    void endPass (const Pass& pass) noexcept;
+
+    bool processInOnePass (juce::AudioBuffer<double>& main, juce::AudioBuffer<double>& detector) noexcept;
     void measure (const juce::AudioBuffer<double>& detector) noexcept;
+    void clearCompressorsIfNotFinite() noexcept;
     void followReduction() noexcept;
     static void listenTo (juce::AudioBuffer<double>& main, const juce::AudioBuffer<double>& detector) noexcept;
     static float gainFromDecibels (float decibels) noexcept;
@@ -76,4 +104,9 @@ private:
     MSIIR detectorLowPass { MSIIR::LowPass, 0 };
     MSIIR detectorHighPass { MSIIR::HighPass, 0 };
     std::array<MCompressor_v2<double>, 2> compressors;
+
+    // The band's last decibels and the gains they gave (audio thread).
+    std::array<float, 2> lastDecibels { std::numeric_limits<float>::quiet_NaN(),
+                                        std::numeric_limits<float>::quiet_NaN() };
+    std::array<float, 2> lastGains { 1.0f, 1.0f };
 };

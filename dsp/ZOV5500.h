@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "dsp/SamplePair.h"
 #include "dsp/ThreadRandom.h"
 
 // Analogue-style colour stage: a one-band state-variable filter whose filtered
@@ -122,6 +123,58 @@ public:
         }
 
         return x;
+    }
+
+    // Channels 0 and 1 of a stereo block side by side, sample by sample: the
+    // arithmetic of processSample() on each, with the drift level as it stands
+    // at the start of the block (a draw during the block applies from the
+    // next one). Taken with beginPair() and handed back with endPair().
+    struct PairStage
+    {
+        SamplePair s1, s2, g, h, feedback, level, dryGain, divisor;
+        int mode;
+
+        SamplePair step (SamplePair x) noexcept
+        {
+            const SamplePair yHP = h * (x - feedback * s1 - s2);
+            const SamplePair yBP = g * yHP + s1;
+            s1 = g * yHP + yBP;
+            const SamplePair yLP = g * yBP + s2;
+            s2 = g * yBP + yLP;
+
+            if (mode == highPassMode)
+                return level * yHP;
+            if (mode == bandBoostMode)
+                return dryGain * x + level * yBP / divisor;
+            return x;
+        }
+    };
+
+    // False unless prepared for at least two channels.
+    bool beginPair (PairStage& stage) const
+    {
+        if (s1.size() < 2)
+            return false;
+
+        const double level = t.load (std::memory_order_relaxed);
+        stage.s1 = samplePair (s1[0], s1[1]);
+        stage.s2 = samplePair (s2[0], s2[1]);
+        stage.g = samplePair (g);
+        stage.h = samplePair (h);
+        stage.feedback = samplePair (R2 + g);
+        stage.level = samplePair (level);
+        stage.dryGain = samplePair (dryGain);
+        stage.divisor = samplePair (level < 0.0 ? 3.0 * Q : Q);
+        stage.mode = mode;
+        return true;
+    }
+
+    void endPair (const PairStage& stage)
+    {
+        s1[0] = stage.s1[0];
+        s1[1] = stage.s1[1];
+        s2[0] = stage.s2[0];
+        s2[1] = stage.s2[1];
     }
 
     // Flushes tiny states to zero once per block, keeping denormals away. A

@@ -197,6 +197,33 @@ void LevelMeters::reset (double sampleRate, int blockSize)
     pendingRampLength.store (rampLengthFor (sampleRate), std::memory_order_release);
 }
 
+// windowEntryDb() for channels 0 and 1 from one pass over the block: each
+// channel's sum of squares runs in its own order, as the buffer's RMS adds
+// it, beside the other's.
+std::array<double, 2> LevelMeters::windowEntriesDb (const juce::AudioBuffer<double>& block, int preparedChannels)
+{
+    const int numSamples = block.getNumSamples();
+    if (numSamples <= 0 || block.hasBeenCleared() || block.getNumChannels() == 0)
+        return { silenceDb, silenceDb };
+
+    const bool second = preparedChannels >= 2 && block.getNumChannels() >= 2;
+    const double* left = block.getReadPointer (0);
+    const double* right = block.getReadPointer (second ? 1 : 0);
+    double leftSum = 0.0, rightSum = 0.0;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        leftSum += left[i] * left[i];
+        rightSum += right[i] * right[i];
+    }
+
+    const double leftDb = decibelsOf (std::sqrt (leftSum / numSamples));
+    if (preparedChannels < 2)
+        return { leftDb, leftDb };
+
+    return { leftDb, second ? decibelsOf (std::sqrt (rightSum / numSamples)) : (double)silenceDb };
+}
+
 void LevelMeters::measure (Point point, const juce::AudioBuffer<double>& block, int busChannels, int preparedChannels)
 {
     auto& channels = points[(size_t)point];
@@ -206,11 +233,12 @@ void LevelMeters::measure (Point point, const juce::AudioBuffer<double>& block, 
         channels[1].publishPeak (levelDb (block, 1, busChannels, Globals::LevelType::Peak));
 
     const int length = getWindowLength();
+    const auto entries = windowEntriesDb (block, preparedChannels);
 
     for (int c = 0; c < numChannels; ++c)
     {
         auto& channel = channels[(size_t)c];
-        channel.raiseMaximum (channel.stepWindow (windowEntryDb (block, c, preparedChannels), length));
+        channel.raiseMaximum (channel.stepWindow (entries[(size_t)c], length));
     }
 }
 

@@ -49,6 +49,7 @@ public:
     // channel's window takes from a block.
     // With fewer than two prepared channels it is always channel 0.
     static double windowEntryDb (const juce::AudioBuffer<double>& block, int channel, int preparedChannels);
+    static std::array<double, 2> windowEntriesDb (const juce::AudioBuffer<double>& block, int preparedChannels);
 
     // Blocks in each RMS window: the integer part of 2 (1024 / blockSize)^0.2,
     // or 16 when that is not positive.

@@ -70,17 +70,29 @@ juce::AudioBuffer<Sample> firstChannelsOf (juce::AudioBuffer<Sample>& buffer, in
                                       juce::jlimit (0, buffer.getNumChannels(), numChannels), buffer.getNumSamples());
 }
 
-// Copies the converted block back into the host's, channel by channel: the
-// host's buffer may refer to memory it owns, so it is never resized.
-void copyInto (juce::AudioBuffer<float>& host, const juce::AudioBuffer<float>& converted)
+// Writes the processed block back into the host's, rounded to single
+// precision, as a cleared host block with the converted samples copied in
+// would hold it (a negative zero comes out positive): the host's buffer may
+// refer to memory it owns, so it is never resized.
+void copyInto (juce::AudioBuffer<float>& host, const juce::AudioBuffer<double>& processed)
 {
-    host.clear();
+    const int numChannels = juce::jmin (host.getNumChannels(), processed.getNumChannels());
+    const int numSamples = juce::jmin (host.getNumSamples(), processed.getNumSamples());
 
-    const int numChannels = juce::jmin (host.getNumChannels(), converted.getNumChannels());
-    const int numSamples = juce::jmin (host.getNumSamples(), converted.getNumSamples());
+    for (int c = 0; c < host.getNumChannels(); ++c)
+    {
+        float* out = host.getWritePointer (c);
+        int i = 0;
 
-    for (int c = 0; c < numChannels; ++c)
-        host.copyFrom (c, 0, converted, c, 0, numSamples);
+        if (c < numChannels)
+        {
+            const double* in = processed.getReadPointer (c);
+            for (; i < numSamples; ++i)
+                out[i] = 0.0f + (float) in[i];
+        }
+
+        std::fill (out + i, out + host.getNumSamples(), 0.0f);
+    }
 }
 } // namespace
 
@@ -329,8 +341,7 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
 
     convertFlaotBufferToDouble (buffer, hostBlock);
     processBlockInDouble (hostBlock, midi);
-    convertDoubleBufferToFloat (hostBlock, hostBlockFloat);
-    copyInto (buffer, hostBlockFloat);
+    copyInto (buffer, hostBlock);
 }
 
 void PluginProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
@@ -391,6 +402,7 @@ void PluginProcessor::processBlockInDouble (juce::AudioBuffer<double>& buffer, j
     const int numSamples = buffer.getNumSamples();
     const int mainChannels = juce::jmin (mainBusChannels(), buffer.getNumChannels());
     const bool oversampling = isOn (osValue);
+    const bool bypassed = isOn (bypassValue);
     auto& oversampler = engine.getOversampler();
 
     // The untouched main input; nothing changes the host's block until the end.
@@ -402,9 +414,14 @@ void PluginProcessor::processBlockInDouble (juce::AudioBuffer<double>& buffer, j
     selectDetector (buffer, mainChannels);
     sidechainInputGain.process (sidechainBuffer);
 
-    dryBuffer.makeCopyOf (inputCopy, true);
-    if (oversampling)
-        oversampler.getBypassDelay().process (dryBuffer);
+    // The dry copy is the output only while bypassed; with oversampling on,
+    // its delay runs on every block all the same.
+    if (bypassed || oversampling)
+    {
+        dryBuffer.makeCopyOf (inputCopy, true);
+        if (oversampling)
+            oversampler.getBypassDelay().process (dryBuffer);
+    }
 
     levelMeters.measure (LevelMeters::Point::input, inputCopy, mainChannels, mainInputChannels.load());
 
@@ -433,7 +450,7 @@ void PluginProcessor::processBlockInDouble (juce::AudioBuffer<double>& buffer, j
     // The meters show the processed signal, also while bypassed.
     levelMeters.measure (LevelMeters::Point::output, inputCopy, mainChannels, mainInputChannels.load());
 
-    const auto& output = isOn (bypassValue) ? dryBuffer : inputCopy;
+    const auto& output = bypassed ? dryBuffer : inputCopy;
 
     buffer.clear();
     if (!output.hasBeenCleared())
@@ -471,6 +488,9 @@ void PluginProcessor::selectDetector (const juce::AudioBuffer<double>& host, int
 // Each band is keyed by the main signal as it enters that band.
 void PluginProcessor::runDynamicEqBands()
 {
+    if (Z51::processInSeries (dynamicEqFirst, dynamicEqSecond, workBuffer))
+        return;
+
     for (auto* band : {&dynamicEqFirst, &dynamicEqSecond})
     {
         bandDetector.makeCopyOf (workBuffer, true);

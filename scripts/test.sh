@@ -28,8 +28,13 @@ UBSAN_OPTIONS=print_stacktrace=1 MORVANE_FUZZ_SECONDS="${MORVANE_FUZZ_SECONDS:-6
 
 # The plug-ins built with the same sanitizers and loaded as hosts load them,
 # through the whole life of a session twice over (tests/host). Leaks of the
-# framework's own LV2 hosting are suppressed.
-UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan-host.supp" \
+# framework's own LV2 hosting are suppressed. The leak check leaves the loaded
+# plug-ins' thread-local blocks alone: GCC 12's sanitizer takes any such block
+# that starts 16 bytes into a page for one with an older glibc's header in
+# front and reads bounds from it, which crashes the check wherever the heap
+# happens to put one there; the plug-ins keep no pointers in them.
+UBSAN_OPTIONS=print_stacktrace=1 \
+    LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan-host.supp:intercept_tls_get_addr=0" \
     ctest --test-dir build-asan -L host --output-on-failure -j "$jobs"
 
 # Thread checks: the compressor engine and the processor take parameter,

@@ -28,6 +28,40 @@ void processSampleAndGetGain (benchmark::State& state)
 BENCHMARK (processSampleAndGetGain)->Name ("MCompressor::processSampleAndGetGain/stereo512/loud")->Arg (-6);
 BENCHMARK (processSampleAndGetGain)->Name ("MCompressor::processSampleAndGetGain/stereo512/quiet")->Arg (-40);
 
+// The engine's stereo gain computer over a block of envelopes: the curve's
+// changes for both channels at once, then the gains.
+void changesAndGains (benchmark::State& state)
+{
+    MCompressor<double> compressor ("processor1");
+    compressor.prepare ({ bench::sampleRate, (juce::uint32) bench::blockSize, 2 });
+    compressor.setThreshold (-14.0f);
+    compressor.setRatio (4.0f);
+    compressor.setKnee (12.0f);
+    compressor.update();
+
+    auto envelopes = bench::noise (2, bench::blockSize, 0.5);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < bench::blockSize; ++i)
+            envelopes.setSample (c, i, 0.1 + std::abs (envelopes.getSample (c, i)));
+    juce::AudioBuffer<double> work (2, bench::blockSize);
+
+    bench::FrameTimer timer (state, bench::blockSize);
+    for (auto _ : state)
+    {
+        work.makeCopyOf (envelopes, true);
+        double* left = work.getWritePointer (0);
+        double* right = work.getWritePointer (1);
+        compressor.changesForEnvelopes (left, right, bench::blockSize);
+        for (int i = 0; i < bench::blockSize; ++i)
+        {
+            left[i] = MCompressor<double>::gainForChange ((float) left[i]);
+            right[i] = MCompressor<double>::gainForChange ((float) right[i]);
+        }
+        benchmark::DoNotOptimize (left);
+    }
+}
+BENCHMARK (changesAndGains)->Name ("MCompressor::changesForEnvelopes+gainForChange/stereo512");
+
 void crestFactor (benchmark::State& state)
 {
     MCompressor<double> compressor ("processor1");
@@ -45,4 +79,24 @@ void crestFactor (benchmark::State& state)
             compressor.getFollower (c).processCrestFactor (main.getReadPointer (c), bench::blockSize);
 }
 BENCHMARK (crestFactor)->Name ("MBallisticsFilter::processCrestFactor/stereo512");
+
+// Both channels measured side by side.
+void crestFactorPair (benchmark::State& state)
+{
+    MCompressor<double> compressor ("processor1");
+    compressor.prepare ({ bench::sampleRate, (juce::uint32) bench::blockSize, 2 });
+    for (int index = 0; index < 2; ++index)
+    {
+        compressor.getFollower (index).setAutoAttack (true);
+        compressor.getFollower (index).setAutoRelease (true);
+    }
+
+    const auto main = bench::noise (2, bench::blockSize);
+    bench::FrameTimer timer (state, bench::blockSize);
+    for (auto _ : state)
+        MBallisticsFilter<double>::processCrestFactorPair (compressor.getFollower (0), main.getReadPointer (0),
+                                                           compressor.getFollower (1), main.getReadPointer (1),
+                                                           bench::blockSize);
+}
+BENCHMARK (crestFactorPair)->Name ("MBallisticsFilter::processCrestFactorPair/stereo512");
 } // namespace

@@ -64,6 +64,58 @@ void gliding (benchmark::State& state)
 BENCHMARK (gliding)->Name ("MSIIR::process/stereo512/gliding")->Arg (2);
 BENCHMARK (gliding)->Name ("MSIIR::process/mono512/gliding")->Arg (1);
 
+// Eight settled filters in series: filter after filter over the block, and
+// sample by sample through all eight in one pass (as the engine's detector
+// runs), the same samples either way.
+void eightInSeries (benchmark::State& state)
+{
+    const bool onePass = state.range (0) != 0;
+    std::vector<std::unique_ptr<MSIIR>> filters;
+    for (int n = 0; n < 8; ++n)
+        filters.push_back (makePeak());
+
+    const auto input = bench::noise (2, bench::blockSize);
+    juce::AudioBuffer<double> buffer (2, bench::blockSize);
+    for (int block = 0; block < 40; ++block)
+    {
+        buffer.makeCopyOf (input, true);
+        for (auto& filter : filters)
+            filter->process (buffer);
+    }
+
+    bench::FrameTimer timer (state, bench::blockSize);
+    for (auto _ : state)
+    {
+        buffer.makeCopyOf (input, true);
+        if (onePass)
+        {
+            std::array<smacore::PairStage, 8> stages;
+            for (size_t n = 0; n < stages.size(); ++n)
+                filters[n]->beginPair (stages[n]);
+            double* left = buffer.getWritePointer (0);
+            double* right = buffer.getWritePointer (1);
+            for (int i = 0; i < bench::blockSize; ++i)
+            {
+                SamplePair x = samplePair (left[i], right[i]);
+                for (auto& stage : stages)
+                    x = stage.step (x);
+                left[i] = x[0];
+                right[i] = x[1];
+            }
+            for (size_t n = 0; n < stages.size(); ++n)
+                filters[n]->endPair (stages[n]);
+        }
+        else
+        {
+            for (auto& filter : filters)
+                filter->process (buffer);
+        }
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+}
+BENCHMARK (eightInSeries)->Name ("MSIIR/eight-in-series/filter-by-filter")->Arg (0);
+BENCHMARK (eightInSeries)->Name ("MSIIR/eight-in-series/pair-stages-in-one-pass")->Arg (1);
+
 void copyOnly (benchmark::State& state)
 {
     const auto input = bench::noise (2, bench::blockSize);

@@ -60,6 +60,30 @@ TEST (FloatToDouble, WidensExactlyAndKeepsTheShape)
             EXPECT_EQ (result.getSample (c, i), (double)source.getSample (c, i));
 }
 
+TEST (BufferConversion, NegativeZeroComesOutPositiveAsIfAddedToSilence)
+{
+    juce::AudioBuffer<double> doubles (2, 3);
+    juce::AudioBuffer<float> floats (2, 3);
+    for (int c = 0; c < 2; ++c)
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            doubles.setSample (c, i, i == 1 ? -0.0 : -0.25);
+            floats.setSample (c, i, i == 1 ? -0.0f : -0.25f);
+        }
+    }
+
+    const auto toFloat = convertDoubleBufferToFloat (doubles);
+    const auto toDouble = convertFlaotBufferToDouble (floats);
+    for (int c = 0; c < 2; ++c)
+    {
+        EXPECT_FALSE (std::signbit (toFloat.getSample (c, 1)));
+        EXPECT_FALSE (std::signbit (toDouble.getSample (c, 1)));
+        EXPECT_EQ (toFloat.getSample (c, 2), -0.25f);
+        EXPECT_EQ (toDouble.getSample (c, 2), -0.25);
+    }
+}
+
 TEST (BufferConversion, MarksTheResultSilentOnlyWhenEmpty)
 {
     juce::AudioBuffer<double> zeros (2, 4);

@@ -174,3 +174,42 @@ TEST (CrestFactorTiming, PrepareAndResetRestartTheDetector)
     follower.processCrestFactor (zeros.data(), 512);
     EXPECT_EQ (follower.getAttackTime(), 0.0);
 }
+
+// Two followers measured side by side, and their envelopes stepped side by
+// side, end up exactly as each measured and stepped alone: blocks of music,
+// silence straight after prepare (the seeding case), a single sample.
+TEST (BallisticsPairs, TwoAtOnceEndAsEachAlone)
+{
+    MBallisticsFilter<double> left, right, leftAlone, rightAlone;
+    for (auto* follower : { &left, &right, &leftAlone, &rightAlone })
+        makeAutomatic (*follower, 1.3f);
+
+    juce::Random random (4);
+    const int lengths[] = { 512, 512, 1, 300, 512, 64 };
+    for (int block = 0; block < (int) std::size (lengths); ++block)
+    {
+        const int n = lengths[block];
+        auto first = sine (90.0, block == 0 ? 0.0 : 0.7, n, block * 512);
+        auto second = sine (2000.0, block == 0 ? 0.0 : 0.2, n, block * 512);
+        for (auto& x : second)
+            x += block == 0 ? 0.0 : 0.05 * (random.nextDouble() - 0.5);
+
+        MBallisticsFilter<double>::processCrestFactorPair (left, first.data(), right, second.data(), n);
+        leftAlone.processCrestFactor (first.data(), n);
+        rightAlone.processCrestFactor (second.data(), n);
+        ASSERT_EQ (left.getAttackTime(), leftAlone.getAttackTime()) << block;
+        ASSERT_EQ (left.getReleaseTime(), leftAlone.getReleaseTime()) << block;
+        ASSERT_EQ (right.getAttackTime(), rightAlone.getAttackTime()) << block;
+        ASSERT_EQ (right.getReleaseTime(), rightAlone.getReleaseTime()) << block;
+
+        auto envelopes = MBallisticsFilter<double>::beginPair (left, right);
+        for (int i = 0; i < n; ++i)
+        {
+            const SamplePair both = envelopes.step (samplePair (first[(size_t) i], second[(size_t) i]));
+            ASSERT_EQ (both[0], leftAlone.processSample (0, first[(size_t) i]));
+            ASSERT_EQ (both[1], rightAlone.processSample (0, second[(size_t) i]));
+        }
+        MBallisticsFilter<double>::endPair (left, right, envelopes);
+    }
+    EXPECT_NE (left.getAttackTime(), right.getAttackTime());
+}

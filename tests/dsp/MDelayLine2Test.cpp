@@ -56,6 +56,23 @@ TEST_P (DelayLineDelay, StartsFromSilenceThenGivesTheInputFromItsStart)
 
 INSTANTIATE_TEST_SUITE_P (Delays, DelayLineDelay, ::testing::Values (0, 1, 20, 49, 64, 250));
 
+// A one-second buffer at a low rate, so the positions wrap many times: the
+// delay stays exact all the way round, up to the buffer's last slot.
+TEST (DelayLine, StaysExactOverManyTurnsOfItsBuffer)
+{
+    for (const int delay : { 0, 1, 37, 499, 500 })
+    {
+        MDelayLine2 line;
+        line.prepare ({ 400.0, 64, 2 });
+        ASSERT_EQ (line.getBufferLength(), 501);
+        line.setDelay (delay);
+
+        const auto output = runRamp (line, 2, 5000, 61);
+        expectDelayedRamp (output, 0, delay);
+        expectDelayedRamp (output, 1, delay);
+    }
+}
+
 struct OutOfRange
 {
     bool prepared;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <complex>
+#include <cstring>
 #include <thread>
 
 #include "dsp/MSIIR.h"
@@ -546,4 +547,84 @@ TEST (Settings, WritesFromAnotherThreadWhileProcessingStayFinite)
     }
     running.store (false);
     writer.join();
+}
+
+//==============================================================================
+namespace
+{
+// Runs a stereo block through a filter's pair stage, sample by sample, as an
+// owner's own pass does.
+void stepThrough (MSIIR& filter, juce::AudioBuffer<double>& buffer)
+{
+    smacore::PairStage stage;
+    ASSERT_TRUE (filter.beginPair (stage));
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        const SamplePair y = stage.step (samplePair (buffer.getSample (0, i), buffer.getSample (1, i)));
+        buffer.setSample (0, i, y[0]);
+        buffer.setSample (1, i, y[1]);
+    }
+    filter.endPair (stage);
+}
+
+bool sameBits (double a, double b)
+{
+    return std::memcmp (&a, &b, sizeof (double)) == 0;
+}
+} // namespace
+
+// Gliding from identity, settled, one channel gliding beside a settled one,
+// targets moved between blocks, a state decaying to its snap: stepping gives
+// process()'s samples to the bit and leaves the filter as process() does.
+TEST (PairStage, StepsGiveTheSamplesOfProcessToTheBit)
+{
+    for (const auto& setting : allTypes)
+    {
+        auto stepped = makeFilter (setting);
+        auto processed = makeFilter (setting);
+        const int lengths[] = { 512, 48000, 512, 1, 300, 512, 512 };
+
+        for (int block = 0; block < (int) std::size (lengths); ++block)
+        {
+            if (block == 2 || block == 4)
+            {
+                // The second channel moves alone, then both.
+                for (auto* filter : { stepped.get(), processed.get() })
+                {
+                    filter->setFrequency (1, setting.frequency * 1.1f);
+                    if (block == 4)
+                        filter->setQ (0, setting.q * 0.8f);
+                    filter->updateCoefficients();
+                }
+            }
+
+            auto expected = noise (2, lengths[block], block);
+            if (block == 6)
+                expected.clear();
+            auto actual = expected;
+            processed->process (expected);
+            stepThrough (*stepped, actual);
+
+            for (int c = 0; c < 2; ++c)
+            {
+                for (int i = 0; i < lengths[block]; ++i)
+                    ASSERT_TRUE (sameBits (actual.getSample (c, i), expected.getSample (c, i)))
+                        << "type " << setting.type << " block " << block << " channel " << c << " sample " << i;
+                ASSERT_EQ (stepped->getSmoothedCoefficients (c), processed->getSmoothedCoefficients (c));
+                ASSERT_EQ (stepped->isSettled (c), processed->isSettled (c));
+            }
+        }
+    }
+}
+
+TEST (PairStage, RefusedWhileBypassedOrWithoutASecondOrderDesign)
+{
+    smacore::PairStage stage;
+    auto filter = makeFilter ({ MSIIR::Peak, 1000.0f, 1.0f, 2.0f });
+    EXPECT_TRUE (filter->beginPair (stage));
+    filter->setBypassed (true);
+    EXPECT_FALSE (filter->beginPair (stage));
+
+    for (const int type : { 2, 6 })
+        EXPECT_FALSE (makeFilter ({ (MSIIR::FilterType) type, 1000.0f, 1.0f, 1.0f })->beginPair (stage)) << type;
 }

@@ -111,6 +111,41 @@ TEST (Decimator, BringsAnImpulseOut20BaseSamplesLater)
     EXPECT_EQ (std::max_element (output.begin(), output.end()) - output.begin(), 20);
 }
 
+// Each output is the sum over the taps of tap k times the k-th of the last L
+// inputs, oldest first, summed in that order from 0: kept here as a plain
+// ring, whatever the counts the inputs come in.
+TEST (Decimator, SumsEveryWindowInOrderAcrossCalls)
+{
+    Decimator<double> decimator;
+    decimator.initialize (44100.0, (double)0.43f * 44100.0, 2, 80);
+    const auto& taps = decimator.getTaps();
+    const int length = decimator.getLength();
+    std::vector<double> ring ((size_t)length, 0.0);
+    size_t written = 0;
+
+    juce::Random random (12);
+    for (const size_t count : {1, 7, 8, 255, 256, 257, 1000, 3, 512})
+    {
+        std::vector<double> input (2 * count), output (count);
+        for (auto& x : input)
+            x = random.nextInt (40) == 0 ? 0.0 : random.nextDouble() - 0.5;
+
+        decimator.decimate (input.data(), output.data(), count);
+
+        for (size_t n = 0; n < count; ++n)
+        {
+            for (int m = 0; m < 2; ++m)
+                ring[written++ % (size_t)length] = input[2 * n + (size_t)m];
+
+            double expected = 0.0;
+            for (int k = 0; k < length; ++k)
+                expected += taps[(size_t)k] * ring[(written + (size_t)k) % (size_t)length];
+
+            ASSERT_EQ (output[n], expected) << "count " << count << " output " << n;
+        }
+    }
+}
+
 constexpr juce::dsp::ProcessSpec stereo48k{48000.0, 32, 2};
 
 TEST (OverSampling, HoldsEachSampleTwiceAcrossBlocks)

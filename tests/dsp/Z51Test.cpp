@@ -372,6 +372,67 @@ TEST (DynamicBandProcessing, DetectorCopyAndInPlaceGiveTheSameOutput)
     EXPECT_LT (byCopy.getCompressor (0).getGainChange(), 0.0f);
 }
 
+// The processor's two bands in series over a loud bass that moves the second
+// band: in one pass they give what each band's own block gives, one after the
+// other, each keyed by a copy of its input.
+TEST (DynamicBandProcessing, TwoBandsInSeriesGiveWhatEachBandGivesInTurn)
+{
+    Z51 first, second, firstAlone, secondAlone;
+    setUp (first, firstBand);
+    setUp (second, secondBand);
+    setUp (firstAlone, firstBand);
+    setUp (secondAlone, secondBand);
+
+    juce::Random random (9);
+    juce::AudioBuffer<double> main (2, blockSize);
+    float deepest = 0.0f;
+    for (int block = 0; block < 60; ++block)
+    {
+        const double level = block % 10 < 6 ? 0.9 : 0.05;
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < blockSize; ++i)
+                main.setSample (c, i, sineSample (110.0 + 20.0 * c, level, block * blockSize + i)
+                                          + 0.2 * sineSample (6000.0, level, i) + 0.01 * random.nextDouble());
+        auto expected = main;
+
+        ASSERT_TRUE (Z51::processInSeries (first, second, main));
+        for (auto* band : { &firstAlone, &secondAlone })
+        {
+            auto detector = expected;
+            band->processDetectorInPlace (expected, detector);
+        }
+
+        for (int c = 0; c < 2; ++c)
+        {
+            for (int i = 0; i < blockSize; ++i)
+                ASSERT_EQ (main.getSample (c, i), expected.getSample (c, i)) << "block " << block;
+            ASSERT_EQ (second.getCompressor (c).getGainChange(), secondAlone.getCompressor (c).getGainChange());
+            ASSERT_EQ (second.getBand().getGain (c), secondAlone.getBand().getGain (c));
+        }
+        deepest = std::min (deepest, second.getCompressor (0).getGainChange());
+    }
+    EXPECT_LT (deepest, -1.0f);
+}
+
+TEST (DynamicBandProcessing, BandsInSeriesLeaveAListeningBandToItsOwnWay)
+{
+    Z51 first, second;
+    setUp (first, firstBand);
+    setUp (second, secondBand);
+    second.parameterChanged (Z51::Listen, 1.0f);
+
+    juce::AudioBuffer<double> main (2, blockSize);
+    for (int i = 0; i < blockSize; ++i)
+        for (int c = 0; c < 2; ++c)
+            main.setSample (c, i, sineSample (200.0, 0.5, i));
+    const auto input = main;
+
+    EXPECT_FALSE (Z51::processInSeries (first, second, main));
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < blockSize; ++i)
+            ASSERT_EQ (main.getSample (c, i), input.getSample (c, i));
+}
+
 TEST (DynamicBandProcessing, ParameterChangesFromAnotherThreadWhileProcessing)
 {
     Z51 band;

@@ -44,37 +44,74 @@ struct PinnedChain
     int type;
     bool sidechain;
     std::uint64_t fingerprint;
+    // The settings every run shares unless it says otherwise.
+    int blockSize = 512;
+    int ratio = 4;
+    int highPass = 5;
+    bool hammer = true;
+    bool sub = false;
+    float attack = 0.0f, release = 0.0f;
+    bool mono = false;
+    bool centred = false; // the same programme on both main channels
 };
 
 // Clean material must come out of the whole chain as it always has, to the
-// bit, whatever the units do to guard against samples that are not numbers:
-// the dynamic bands, the engine, the high-rate low-pass, the mixer with its
-// delayed dry path. A deliberate change of the sound changes these figures.
+// bit, whatever the units do to guard against samples that are not numbers or
+// to run faster: the dynamic bands, the engine, the high-rate low-pass, the
+// mixer with its delayed dry path, in every oversampling mode, with and
+// without the sidechain, across the stepped settings. A deliberate change of
+// the sound changes these figures.
 TEST (CleanChain, ComesOutToTheBitAsPinned)
 {
     const PinnedChain runs[] = {
         {"96 kHz, oversampling off", 96000.0, false, 1, false, 0x76be381f424c4cb2ull},
         {"48 kHz, oversampling type 2, sidechain", 48000.0, true, 2, true, 0x20d9dcc65e0c0397ull},
+        {"44.1 kHz, off, 64-sample blocks, lowest steps, sub", 44100.0, false, 1, false, 0x3f0bb13e0d3202f7ull, 64, 0,
+         0, false, true},
+        {"48 kHz, off, sidechain, highest steps, fastest and slowest timing", 48000.0, false, 1, true,
+         0xca8084b131444992ull, 512, 6, 9, false, false, -100.0f, 100.0f},
+        {"48 kHz, type 0", 48000.0, true, 0, false, 0xfbd1cd0c4e71f506ull, 512, 2, 3},
+        {"48 kHz, type 0, sidechain, 64-sample blocks", 48000.0, true, 0, true, 0xb26d1b723ffaac09ull, 64, 5, 1, false},
+        {"48 kHz, type 1", 48000.0, true, 1, false, 0x788fade5062b00f9ull, 512, 1, 7},
+        {"48 kHz, type 1, sidechain, 64-sample blocks, sub", 48000.0, true, 1, true, 0x774b9e4246260a15ull, 64, 3, 0,
+         true, true},
+        {"96 kHz, type 2 (4x)", 96000.0, true, 2, false, 0x7576e8863ce0b87full, 512, 6, 2, false, false, 50.0f, -50.0f},
+        {"44.1 kHz, type 2 (8x), sidechain, 64-sample blocks", 44100.0, true, 2, true, 0x0688a41b2d2c386bull, 64},
+        {"96 kHz, type 0, sidechain, 300-sample blocks", 96000.0, true, 0, true, 0x6c1757d611ccc927ull, 300, 4, 8},
+        {"48 kHz, off, mono", 48000.0, false, 1, false, 0x51fe6f407925e2c4ull, 512, 3, 4, true, false, 0.0f, 0.0f,
+         true},
+        {"48 kHz, type 1, mono with its sidechain", 48000.0, true, 1, true, 0x68505dabd4a6d63full, 256, 3, 4, true,
+         false, 0.0f, 0.0f, true},
+        {"48 kHz, off, the same programme on both channels", 48000.0, false, 1, false, 0x764fe482b9708941ull, 512, 3, 4,
+         false, false, 0.0f, 0.0f, false, true},
+        {"48 kHz, type 2, the same programme on both channels", 48000.0, true, 2, false, 0x8b93f92e736c343dull, 512, 3,
+         4, false, false, 0.0f, 0.0f, false, true},
     };
 
     for (const auto& run : runs)
     {
         SCOPED_TRACE (run.description);
-        Host host;
+        Host host (run.mono ? busesOf (juce::AudioChannelSet::mono(), juce::AudioChannelSet::mono())
+                            : stereoWithStereoSidechain());
         host.get().engine.setMillisecondSource (&stoppedClock);
         host.set (pOSBtn, run.oversampling ? 1.0f : 0.0f);
         host.set (pOSTypeSldr, (float)run.type);
         host.set (pSCBtn, run.sidechain ? 1.0f : 0.0f);
-        host.set (pRatioSldr, 4.0f);
-        host.set (pScHpfFreq, 5.0f);
-        host.set (pHammerBtn, 1.0f);
+        host.set (pRatioSldr, (float)run.ratio);
+        host.set (pScHpfFreq, (float)run.highPass);
+        host.set (pHammerBtn, run.hammer ? 1.0f : 0.0f);
+        host.set (pSubBtn, run.sub ? 1.0f : 0.0f);
+        host.set (pAttackSldr, run.attack);
+        host.set (pReleaseSldr, run.release);
         host.set (pInSldr, 6.0f);
         host.set (pOutSldr, -2.0f);
         host.set (pMixSldr, 30.0f);
         threadRandom().setSeed (11);
-        host.prepare (run.sampleRate, 512);
+        host.prepare (run.sampleRate, run.blockSize);
 
-        const auto output = host.run (512 * 40, 512, music, sidechainMusic);
+        const auto centred = [] (int, int i) { return music (0, i); };
+        const auto output =
+            host.run (512 * 40, run.blockSize, run.centred ? Signal (centred) : Signal (music), sidechainMusic);
 
         const auto fingerprint = fingerprintOf (output);
         EXPECT_EQ (fingerprint, run.fingerprint) << std::hex << "0x" << fingerprint;

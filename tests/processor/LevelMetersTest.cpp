@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <thread>
 
 #include "processor/LevelMeters.h"
@@ -98,6 +100,38 @@ TEST (MeterArithmetic, BlockLevelsInSinglePrecisionDecibels)
     const auto odd = constantBlock (-17.123456789);
     const double exact = 20.0 * std::log10 (amplitudeOf (-17.123456789));
     EXPECT_EQ (LevelMeters::levelDb (odd, 0, 2, Globals::LevelType::Peak), (float)exact);
+}
+
+// Both window entries from one pass are each channel's own, to the bit: stereo
+// and mono blocks, one or two prepared channels, silence, a block marked
+// silent, an empty one, a sample that is not finite.
+TEST (MeterArithmetic, WindowEntriesOfBothChannelsAreEachChannelsOwn)
+{
+    auto music = testsignals::make (2, 512, [] (int c, int i)
+                                    { return 0.3 * testsignals::sine (200.0 + 300.0 * c, fs, i) + 0.01 * c; });
+    auto mono = testsignals::make (1, 77, [] (int, int i) { return 0.7 * testsignals::sine (50.0, fs, i); });
+    auto marked = testsignals::constant (2, 64, 0.0);
+    marked.clear();
+    auto broken = music;
+    broken.setSample (1, 100, std::numeric_limits<double>::quiet_NaN());
+    const auto silence = testsignals::constant (2, 64, 0.0);
+    const juce::AudioBuffer<double> empty (2, 0), none (0, 64);
+
+    const juce::AudioBuffer<double>* blocks[] = { &music, &mono, &marked, &broken, &silence, &empty, &none };
+    for (const auto* block : blocks)
+    {
+        for (const int prepared : { 1, 2 })
+        {
+            const auto entries = LevelMeters::windowEntriesDb (*block, prepared);
+            for (int c = 0; c < 2; ++c)
+            {
+                const double expected = LevelMeters::windowEntryDb (*block, c, prepared);
+                EXPECT_EQ (std::memcmp (&entries[(size_t)c], &expected, sizeof (double)), 0)
+                    << block->getNumChannels() << " channels, " << prepared << " prepared, channel " << c << ": "
+                    << entries[(size_t)c] << " instead of " << expected;
+            }
+        }
+    }
 }
 
 TEST_F (Meters, RestAtTheFloorAfterAReset)
