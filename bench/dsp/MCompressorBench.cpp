@@ -3,16 +3,38 @@
 
 namespace
 {
-// The engine's settings: T -14 dB, ratio 4, knee 12 dB. The argument is the
-// detector's peak level in dB: -6 keeps it in compression, -40 below the knee.
-void processSampleAndGetGain (benchmark::State& state)
+// A stereo compressor prepared for the benchmark's rate and block.
+void prepareStereo (MCompressor<double>& compressor)
 {
-    MCompressor<double> compressor ("processor1");
     compressor.prepare ({ bench::sampleRate, (juce::uint32) bench::blockSize, 2 });
+}
+
+// The engine's settings: T -14 dB, ratio 4, knee 12 dB.
+void setEngineCurve (MCompressor<double>& compressor)
+{
     compressor.setThreshold (-14.0f);
     compressor.setRatio (4.0f);
     compressor.setKnee (12.0f);
     compressor.update();
+}
+
+// Both followers timed by the crest factor.
+void setCrestFactorTiming (MCompressor<double>& compressor)
+{
+    for (int index = 0; index < 2; ++index)
+    {
+        compressor.getFollower (index).setAutoAttack (true);
+        compressor.getFollower (index).setAutoRelease (true);
+    }
+}
+
+// The argument is the detector's peak level in dB: -6 keeps it in
+// compression, -40 below the knee.
+void processSampleAndGetGain (benchmark::State& state)
+{
+    MCompressor<double> compressor ("processor1");
+    prepareStereo (compressor);
+    setEngineCurve (compressor);
 
     const auto detector = bench::noise (2, bench::blockSize, std::pow (10.0, (double) state.range (0) / 20.0));
     bench::FrameTimer timer (state, bench::blockSize);
@@ -33,11 +55,8 @@ BENCHMARK (processSampleAndGetGain)->Name ("MCompressor::processSampleAndGetGain
 void changesAndGains (benchmark::State& state)
 {
     MCompressor<double> compressor ("processor1");
-    compressor.prepare ({ bench::sampleRate, (juce::uint32) bench::blockSize, 2 });
-    compressor.setThreshold (-14.0f);
-    compressor.setRatio (4.0f);
-    compressor.setKnee (12.0f);
-    compressor.update();
+    prepareStereo (compressor);
+    setEngineCurve (compressor);
 
     auto envelopes = bench::noise (2, bench::blockSize, 0.5);
     for (int c = 0; c < 2; ++c)
@@ -65,12 +84,8 @@ BENCHMARK (changesAndGains)->Name ("MCompressor::changesForEnvelopes+gainForChan
 void crestFactor (benchmark::State& state)
 {
     MCompressor<double> compressor ("processor1");
-    compressor.prepare ({ bench::sampleRate, (juce::uint32) bench::blockSize, 2 });
-    for (int index = 0; index < 2; ++index)
-    {
-        compressor.getFollower (index).setAutoAttack (true);
-        compressor.getFollower (index).setAutoRelease (true);
-    }
+    prepareStereo (compressor);
+    setCrestFactorTiming (compressor);
 
     const auto main = bench::noise (2, bench::blockSize);
     bench::FrameTimer timer (state, bench::blockSize);
@@ -84,12 +99,8 @@ BENCHMARK (crestFactor)->Name ("MBallisticsFilter::processCrestFactor/stereo512"
 void crestFactorPair (benchmark::State& state)
 {
     MCompressor<double> compressor ("processor1");
-    compressor.prepare ({ bench::sampleRate, (juce::uint32) bench::blockSize, 2 });
-    for (int index = 0; index < 2; ++index)
-    {
-        compressor.getFollower (index).setAutoAttack (true);
-        compressor.getFollower (index).setAutoRelease (true);
-    }
+    prepareStereo (compressor);
+    setCrestFactorTiming (compressor);
 
     const auto main = bench::noise (2, bench::blockSize);
     bench::FrameTimer timer (state, bench::blockSize);

@@ -12,17 +12,6 @@ using namespace enginetesting;
 constexpr double fs = 48000.0;
 constexpr int blockSize = 512;
 
-struct Mode
-{
-    bool on;
-    int type;
-};
-
-void PrintTo (const Mode& m, std::ostream* os)
-{
-    *os << (m.on ? "oversampling type " + std::to_string (m.type) : std::string ("base rate"));
-}
-
 std::unique_ptr<SubProcessor> makeEngineIn (Mode mode)
 {
     EngineSetup setup;

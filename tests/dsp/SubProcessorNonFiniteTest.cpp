@@ -15,17 +15,6 @@ using namespace enginetesting;
 constexpr double fs = 48000.0;
 constexpr int blockSize = 512;
 
-struct Mode
-{
-    bool on;
-    int type;
-};
-
-void PrintTo (const Mode& m, std::ostream* os)
-{
-    *os << (m.on ? "oversampling type " + std::to_string (m.type) : std::string ("base rate"));
-}
-
 // Every unit of the engine in play: colour stages, the stepped sidechain
 // high-pass, the hammer's bands, a ratio with a soft knee, slow timing.
 std::unique_ptr<SubProcessor> makeBusyEngine (Mode mode)

@@ -12,17 +12,6 @@ using namespace enginetesting;
 
 constexpr double fs = 48000.0;
 
-struct Mode
-{
-    bool on;
-    int type;
-};
-
-void PrintTo (const Mode& m, std::ostream* os)
-{
-    *os << (m.on ? "oversampling type " + std::to_string (m.type) : std::string ("base rate"));
-}
-
 const auto allModes = ::testing::Values (Mode { false, 1 }, Mode { true, 0 }, Mode { true, 1 }, Mode { true, 2 });
 
 void setMode (SubProcessor& engine, Mode mode)

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <ostream>
+#include <string>
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -31,6 +33,18 @@ inline std::atomic<juce::int64>& elapsedSamples()
 {
     static std::atomic<juce::int64> samples { 0 };
     return samples;
+}
+
+// An oversampling setting of the engine: off (`on` false) or a type.
+struct Mode
+{
+    bool on;
+    int type;
+};
+
+inline void PrintTo (const Mode& m, std::ostream* os)
+{
+    *os << (m.on ? "oversampling type " + std::to_string (m.type) : std::string ("base rate"));
 }
 
 // What the processor sends for a ratio step: index, knee and tau factor.
