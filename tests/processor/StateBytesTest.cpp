@@ -218,13 +218,16 @@ TEST_F (StateBytesTest, ALargeStateKeepsItsChildrenInOrderAroundTheDroppedOnes)
 // may use a few dozen different names, and one name once in an element.
 TEST_F (StateBytesTest, AStateUsesAFewNamesEachOnceInAnElement)
 {
-    const auto withAttributes = [] (int count, const juce::String& name = "a")
+    // A stream grows its buffer geometrically; a string appended to copies
+    // itself whole each time, which is slow at forty thousand names.
+    const auto attributeList = [] (int count)
     {
-        juce::String attributes;
+        juce::MemoryOutputStream attributes;
         for (int i = 0; i < count; ++i)
-            attributes << " " << name << i << "=\"1\"";
-        return stateText ("value=\"12.5\"" + attributes);
+            attributes << " a" << i << "=\"1\"";
+        return attributes.toString();
     };
+    const auto withAttributes = [&] (int count) { return stateText ("value=\"12.5\"" + attributeList (count)); };
     const int namesOfTheState = 5; // MRVN, PARAM, EXTRA, id, value
     const int allowed = StateBytes::maximumNames - namesOfTheState;
     const juce::String declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> ";
@@ -236,9 +239,7 @@ TEST_F (StateBytesTest, AStateUsesAFewNamesEachOnceInAnElement)
     // state that restores too, whatever number of names it is taken with.
     for (int count = allowed - 4; count <= StateBytes::maximumNames; ++count)
     {
-        juce::String foreign;
-        for (int i = 0; i < count - 2; ++i) // the root and the element's own name aside
-            foreign << " a" << i << "=\"1\"";
+        const auto foreign = attributeList (count - 2); // the root and the element's own name aside
         restore (processor, stateBytes (declaration + "<MRVN><Other" + foreign + "/></MRVN>"));
 
         if (processor.valueTreeState.state.getChildWithName ("Other").getNumProperties() != count - 2)
