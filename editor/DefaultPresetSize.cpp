@@ -1,5 +1,6 @@
 #include "editor/DefaultPresetSize.h"
 
+#include "processor/AdvisoryLock.h"
 #include "processor/Globals.h"
 #include "processor/StateBytes.h"
 
@@ -52,16 +53,19 @@ void DefaultPresetSize::setIn (juce::XmlElement& root, float width, float height
 
 void DefaultPresetSize::write (const PMUtils& presets, float width, float height)
 {
+    // Read and written back under the lock, so no other process's save of
+    // the Default falls in between.
+    const AdvisoryLock lock (presets.presetsFolder);
+    if (!lock.isHeld())
+        return;
+
     juce::Array<juce::File> defaults;
     for (const auto& file : presets.fillTheFileArray ({}))
         if (isDefaultPresetFile (file))
             defaults.add (file);
 
-    if (defaults.isEmpty())
-        return;
-
     juce::MemoryBlock bytes;
-    if (!defaults.getLast().loadFileAsData (bytes))
+    if (defaults.isEmpty() || !PMUtils::readPreset (defaults.getLast(), bytes))
         return;
 
     auto root = StateBytes::read (bytes.getData(), static_cast<int> (bytes.getSize()));
@@ -74,5 +78,9 @@ void DefaultPresetSize::write (const PMUtils& presets, float width, float height
     StateBytes::write (*root, rewritten);
 
     for (const auto& file : defaults)
-        PMUtils::writeWholeFile (file, rewritten);
+    {
+        juce::MemoryBlock current;
+        if (!PMUtils::readPreset (file, current) || current != rewritten)
+            PMUtils::writeWholeFile (file, rewritten);
+    }
 }

@@ -1,10 +1,10 @@
 #include "presets/MListBoxModel.h"
 
 #include "controls/Fonts.h"
+#include "presets/FavoritesFile.h"
 #include "presets/MListBox.h"
 #include "presets/StarHitArea.h"
 #include "processor/Globals.h"
-#include "processor/PMUtils.h"
 
 namespace
 {
@@ -146,28 +146,41 @@ void MListBoxModel::moveFavorites (const juce::File& from, const juce::File& to)
 
 void MListBoxModel::changeFavorites (const std::function<void (juce::StringArray&)>& change)
 {
-    if (settings != nullptr && settings->reload())
-        favoritePaths = parseFavoritePaths (settings->getValue (favoritesKey, {}));
+    // On the favourites as stored at this moment, so another browser's stars
+    // stay; where they cannot be stored, the change holds in memory only.
+    bool stored = false;
+    if (settings != nullptr && settings->getFile() != juce::File())
+        FavoritesFile::change (settings->getFile(), favoritesKey,
+                               [&] (const juce::String& text)
+                               {
+                                   favoritePaths = parseFavoritePaths (text);
+                                   change (favoritePaths);
+                                   stored = true;
+                                   return favoritePaths.joinIntoString ("\n");
+                               });
 
-    change (favoritePaths);
-    saveFavoritesToSettings();
+    if (!stored)
+        change (favoritePaths);
+    keepInSettings();
 }
 
-void MListBoxModel::saveFavoritesToSettings() const
+void MListBoxModel::keepInSettings() const
 {
     if (settings == nullptr)
         return;
 
+    // The file is written by FavoritesFile alone: the properties file's own
+    // save would write back the list it holds, whatever others stored since.
     settings->setValue (favoritesKey, favoritePaths.joinIntoString ("\n"));
-    if (!settings->needsToBeSaved())
-        return;
+    settings->setNeedsToBeSaved (false);
+}
 
-    // At once and whole, so no later delayed save writes back a list that
-    // another browser has changed meanwhile.
-    const auto text = settings->createXml ("PROPERTIES")->toString();
-    settings->getFile().getParentDirectory().createDirectory();
-    if (PMUtils::writeWholeFile (settings->getFile(), juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8())))
-        settings->setNeedsToBeSaved (false);
+void MListBoxModel::saveFavoritesToSettings() const
+{
+    if (settings != nullptr && settings->getFile() != juce::File())
+        FavoritesFile::change (settings->getFile(), favoritesKey,
+                               [this] (const juce::String&) { return favoritePaths.joinIntoString ("\n"); });
+    keepInSettings();
 }
 
 int MListBoxModel::indexOfFile (const juce::File& file) const

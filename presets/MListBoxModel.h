@@ -28,13 +28,14 @@ public:
     void setFavoritesMode (bool on);
     static juce::Array<juce::File> sortThePresetsAlphabetically (juce::Array<juce::File> files);
 
-    // Each change reads the stored favourites afresh and stores them whole at
-    // once: another browser (another instance of the plug-in) shares them.
+    // Each change is made on the favourites as stored at that moment and
+    // stored at once: other browsers, in this process or others, share them.
     void setFavorite (const juce::File& file);
     void clearFavorite (const juce::File& file);
     // The favourites follow a preset or a folder that moved or was renamed:
     // the entry of the file, or every entry below the folder, takes the new path.
     void moveFavorites (const juce::File& from, const juce::File& to);
+    // Stores the favourites held here whole, over whatever is stored.
     void saveFavoritesToSettings() const;
 
     // First row whose full path equals the file's exactly, else -1.
@@ -75,4 +76,5 @@ private:
     void toggleFavorite (int row);
     void removeFavoriteIgnoringCase (const juce::String& path);
     void changeFavorites (const std::function<void (juce::StringArray&)>& change);
+    void keepInSettings() const;
 };

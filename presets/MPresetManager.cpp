@@ -1,8 +1,10 @@
 #include "presets/MPresetManager.h"
 
 #include "platform/SystemFolders.h"
+#include "presets/FavoritesFile.h"
 #include "presets/PresetListWiring.h"
 #include "presets/PresetNaming.h"
+#include "processor/AdvisoryLock.h"
 #include "processor/FileRename.h"
 #include "processor/Globals.h"
 #include "processor/PMUtils.h"
@@ -139,10 +141,14 @@ void MPresetManager::createSettingsFile()
     const auto file = SystemFolders::applicationSupport()
                           .getChildFile (options.folderName)
                           .getChildFile (options.applicationName + "." + options.filenameSuffix);
-    settingsFile = std::make_unique<juce::PropertiesFile> (file, options);
+    // The framework reads the file it is given at once: it gets only one that
+    // reads as properties, so a FIFO or a huge file there never stalls the
+    // host. Otherwise the favourites live in memory only.
+    const auto stored = FavoritesFile::read (file, favoritesKey);
+    settingsFile = std::make_unique<juce::PropertiesFile> (stored.has_value() ? file : juce::File(), options);
 
     presetListModel.settings = settingsFile.get();
-    presetListModel.favoritePaths = MListBoxModel::parseFavoritePaths (settingsFile->getValue (favoritesKey, {}));
+    presetListModel.favoritePaths = MListBoxModel::parseFavoritePaths (stored.value_or (juce::String()));
 }
 
 void MPresetManager::setUpButton (juce::ToggleButton& button, LAFs::ButtonLAF& laf, const juce::String& text)
@@ -624,7 +630,7 @@ void MPresetManager::selectRowOfFile (const juce::File& file)
 void MPresetManager::applyPresetBytes (const juce::File& file)
 {
     juce::MemoryBlock bytes;
-    file.loadFileAsData (bytes);
+    PMUtils::readPreset (file, bytes);
     processor.setEXTRAState (0, Globals::pVersion, Globals::pEXTRATree);
     processor.setStateInformation (bytes.getData(), (int)bytes.getSize());
 }
@@ -633,7 +639,9 @@ bool MPresetManager::writeCurrentState (const juce::File& file)
 {
     juce::MemoryBlock bytes;
     processor.getStateInformation (bytes);
-    return PMUtils::writeWholeFile (file, bytes);
+
+    const AdvisoryLock lock (presetsFolder);
+    return lock.isHeld() && PMUtils::writeWholeFile (file, bytes);
 }
 
 void MPresetManager::loadPresetIntoProcessor (const juce::File& file)
@@ -717,7 +725,9 @@ void MPresetManager::saveCurrentPreset()
         return;
     }
 
+    // A preset another process deleted meanwhile is not brought back.
     const auto file = fileAtRow (row);
+    const AdvisoryLock lock (presetsFolder);
     if (!file.existsAsFile())
         return;
 
@@ -759,6 +769,9 @@ void MPresetManager::saveAsConfirmed (const juce::String& typed)
         return;
     }
 
+    // The free name is chosen and taken under one lock: another process's
+    // Save as may be choosing at the same time.
+    const AdvisoryLock lock (presetsFolder);
     const auto file = PresetNaming::saveAsTarget (destination, legalName);
     clearRedDot();
     if (!writeCurrentState (file))
@@ -912,6 +925,13 @@ bool MPresetManager::moveOnRename (const juce::File& item, const juce::File& tar
     if (target == juce::File() || target.getFullPathName() == item.getFullPathName())
         return false;
 
+    const AdvisoryLock lock (presetsFolder);
+    if (!lock.isHeld())
+    {
+        showAlert (title, failedMessage);
+        return false;
+    }
+
     if (PresetNaming::otherItemNamed (target.getParentDirectory(), target.getFileName(), item) != juce::File())
     {
         showAlert (title, existsMessage);
@@ -1021,7 +1041,7 @@ void MPresetManager::deleteConfirmed()
 
 void MPresetManager::deletePreset (const juce::File& file)
 {
-    if (PresetNaming::isDefaultPreset (file) || !(file.moveToTrash() || file.deleteFile()))
+    if (PresetNaming::isDefaultPreset (file) || !removeItem (file))
         return;
 
     presetListModel.setDirectory (presetListModel.currentFolder);
@@ -1031,7 +1051,7 @@ void MPresetManager::deletePreset (const juce::File& file)
 
 void MPresetManager::deleteFolder (const juce::File& folder)
 {
-    if (!(folder.moveToTrash() || folder.deleteRecursively()))
+    if (!removeItem (folder))
         return;
 
     const auto parent = folder.getParentDirectory();
@@ -1041,6 +1061,29 @@ void MPresetManager::deleteFolder (const juce::File& folder)
     resized();
 }
 
+bool MPresetManager::removeItem (const juce::File& item) const
+{
+    const AdvisoryLock lock (presetsFolder);
+    if (!lock.isHeld())
+        return false;
+
+    return item.isDirectory() ? item.moveToTrash() || item.deleteRecursively()
+                              : item.moveToTrash() || item.deleteFile();
+}
+
+juce::File MPresetManager::makeNewFolder (const juce::File& parent) const
+{
+    const AdvisoryLock lock (presetsFolder);
+    if (!lock.isHeld())
+        return {};
+
+    if (!parent.exists())
+        parent.createDirectory();
+
+    const auto candidate = PresetNaming::freeNewFolderName (parent);
+    return candidate.createDirectory() ? candidate : juce::File();
+}
+
 void MPresetManager::newFolderButtonClicked()
 {
     const auto parent = presetListModel.currentFolder;
@@ -1048,11 +1091,8 @@ void MPresetManager::newFolderButtonClicked()
     // New folders go below the presets folder only.
     if (isPresetsFolder (parent) || parent.isAChildOf (presetsFolder))
     {
-        if (!parent.exists())
-            parent.createDirectory();
-
-        const auto candidate = PresetNaming::freeNewFolderName (parent);
-        if (candidate.createDirectory())
+        const auto candidate = makeNewFolder (parent);
+        if (candidate != juce::File())
         {
             presetListModel.setDirectory (candidate);
             presetList.updateContent();

@@ -213,6 +213,10 @@ private:
     void deleteConfirmed();
     void deletePreset (const juce::File& file);
     void deleteFolder (const juce::File& folder);
+    // To the trash, or deleted where that fails; under the presets folder's lock.
+    bool removeItem (const juce::File& item) const;
+    // The first free "New Folder" in the parent, made under the lock; none on failure.
+    juce::File makeNewFolder (const juce::File& parent) const;
     void newFolderButtonClicked();
     void showWarning (WarningInlinePanel& box, bool singleButton, const juce::String& message);
     void hideBoxAndLayOut (juce::Component& box);

@@ -5,6 +5,7 @@
 #include "presets/MTreeView.h"
 #include "presets/PresetFileTransfer.h"
 #include "presets/PresetNaming.h"
+#include "processor/AdvisoryLock.h"
 #include "processor/Globals.h"
 
 #include <filesystem>
@@ -411,6 +412,7 @@ void MTreeViewItem::dropFolder (const juce::File& dragged, bool copy)
 {
     const auto target = folder;
     const auto name = dragged.getFileName();
+    const AdvisoryLock lock (presetsFolderOfTree());
 
     if (PresetNaming::otherItemNamed (target, name) != juce::File())
     {
@@ -419,8 +421,9 @@ void MTreeViewItem::dropFolder (const juce::File& dragged, bool copy)
     }
 
     const auto destination = PresetNaming::childOf (target, name);
-    const bool done = destination != juce::File() && (copy ? PresetFileTransfer::copyFolder (dragged, destination)
-                                                           : PresetFileTransfer::moveFolder (dragged, destination));
+    const bool done = lock.isHeld() && destination != juce::File() &&
+                      (copy ? PresetFileTransfer::copyFolder (dragged, destination)
+                            : PresetFileTransfer::moveFolder (dragged, destination));
     if (!done)
     {
         reportDropFailure (copy ? "Copy Folder" : "Move Folder",
@@ -437,12 +440,14 @@ void MTreeViewItem::dropPresets (const juce::Array<juce::File>& files, bool copy
 {
     const auto target = folder;
     bool anyFailed = false;
+    const AdvisoryLock lock (presetsFolderOfTree());
 
     for (const auto& file : files)
     {
         const auto destination = freeDestination (target, file.getFileName());
-        const bool done = destination != juce::File() && (copy ? PresetFileTransfer::copyFile (file, destination)
-                                                               : PresetFileTransfer::moveFile (file, destination));
+        const bool done = lock.isHeld() && destination != juce::File() &&
+                          (copy ? PresetFileTransfer::copyFile (file, destination)
+                                : PresetFileTransfer::moveFile (file, destination));
         if (done && !copy)
             reportMove (file, destination);
         anyFailed = anyFailed || !done;
@@ -485,6 +490,7 @@ void MTreeViewItem::filesDropped (const juce::StringArray& files, int)
         return;
 
     bool anyFailed = false;
+    const AdvisoryLock lock (presetsFolderOfTree());
     for (const auto& path : files)
     {
         const auto source = fileFromDescribedPath (path);
@@ -495,7 +501,7 @@ void MTreeViewItem::filesDropped (const juce::StringArray& files, int)
         }
 
         const auto destination = freeDestination (target, source.getFileName());
-        if (destination == juce::File() || !PresetFileTransfer::copyFile (source, destination))
+        if (!lock.isHeld() || destination == juce::File() || !PresetFileTransfer::copyFile (source, destination))
             anyFailed = true;
     }
 

@@ -3,6 +3,7 @@
 #include "presets/PresetNaming.h"
 #include "processor/FileRename.h"
 #include "processor/PartialFile.h"
+#include "processor/RegularFileInputStream.h"
 
 #include <filesystem>
 
@@ -29,13 +30,13 @@ bool liesInside (const juce::File& destination, const juce::File& source)
 
 bool copyBytes (const juce::File& source, const juce::File& destination)
 {
-    juce::FileInputStream in (source);
-    if (in.failedToOpen())
+    RegularFileInputStream in (source);
+    if (!in.openedOk())
         return false;
 
     {
         juce::FileOutputStream out (destination);
-        if (!out.failedToOpen() && out.writeFromInputStream (in, -1) == source.getSize() && out.getStatus().wasOk())
+        if (!out.failedToOpen() && out.writeFromInputStream (in, -1) == in.getTotalLength() && out.getStatus().wasOk())
         {
             out.flush(); // also syncs the file to the disk
             if (out.getStatus().wasOk())
@@ -77,12 +78,16 @@ bool PresetFileTransfer::copyFile (const juce::File& source, const juce::File& d
     if (!source.existsAsFile() || destination.exists())
         return false;
 
-    // Appears under its name only once complete.
-    PartialFile partial (destination.getParentDirectory(), PartialFile::Kind::file);
-    juce::FileInputStream in (source);
+    // Appears under its name only once complete. Only a regular file is read:
+    // a FIFO would wait for ever and a device might never end.
+    RegularFileInputStream in (source);
+    if (!in.openedOk())
+        return false;
 
-    return partial.isValid() && !in.failedToOpen() && partial.writeFrom (in) &&
-           partial.getFile().getSize() == source.getSize() && partial.placeAsNew (destination);
+    PartialFile partial (destination.getParentDirectory(), PartialFile::Kind::file);
+
+    return partial.isValid() && partial.writeFrom (in) && partial.getFile().getSize() == in.getTotalLength() &&
+           partial.placeAsNew (destination);
 }
 
 bool PresetFileTransfer::moveFile (const juce::File& source, const juce::File& destination)

@@ -1,5 +1,6 @@
 #include "processor/GlobalOption.h"
 
+#include "processor/AdvisoryLock.h"
 #include "processor/Globals.h"
 #include "processor/StateBytes.h"
 
@@ -9,11 +10,6 @@ namespace
 {
 const juce::Identifier keyAttribute{"id"};
 const juce::Identifier valueAttribute{"value"};
-
-bool readWhole (const juce::File& file, juce::MemoryBlock& bytes)
-{
-    return file.loadFileAsData (bytes) && bytes.getSize() <= (size_t)std::numeric_limits<int>::max();
-}
 
 std::unique_ptr<juce::XmlElement> parse (const juce::MemoryBlock& bytes)
 {
@@ -44,22 +40,31 @@ bool anyChild (const juce::XmlElement& root, const std::function<bool (const juc
 }
 } // namespace
 
-void GlobalOption::setIn (juce::XmlElement& root, const juce::var& value, const juce::String& key,
+bool GlobalOption::setIn (juce::XmlElement& root, const juce::var& value, const juce::String& key,
                           const juce::String& tag, const juce::var& valueIfNew)
 {
     if (!isOurState (root) || !anyChild (root, [&] (const auto& child) { return hasTag (child, tag); }))
-        return;
+        return false;
 
+    bool changed = false;
     if (!anyChild (root, [&] (const auto& child) { return hasKey (child, key); }))
     {
         auto* entry = root.createNewChildElement (tag);
         entry->setAttribute (keyAttribute, key);
         entry->setAttribute (valueAttribute, valueIfNew.toString());
+        changed = true;
     }
 
+    const auto text = value.toString();
     for (auto* child : root.getChildIterator())
-        if (hasTag (*child, tag) && hasKey (*child, key))
-            child->setAttribute (valueAttribute, value.toString());
+        if (hasTag (*child, tag) && hasKey (*child, key) &&
+            !(child->hasAttribute (valueAttribute) && child->getStringAttribute (valueAttribute) == text))
+        {
+            child->setAttribute (valueAttribute, text);
+            changed = true;
+        }
+
+    return changed;
 }
 
 juce::var GlobalOption::valueIn (const juce::XmlElement& root, const juce::String& key, const juce::String& tag)
@@ -77,17 +82,21 @@ juce::var GlobalOption::valueIn (const juce::XmlElement& root, const juce::Strin
 void GlobalOption::write (const PMUtils& presets, const juce::var& value, const juce::String& key,
                           const juce::String& tag, const juce::var& valueIfNew)
 {
+    // Read and written back under the lock, so no other process's save or
+    // delete falls in between; a file that would not change is not written.
+    const AdvisoryLock lock (presets.presetsFolder);
+    if (!lock.isHeld())
+        return;
+
     for (const auto& file : presets.fillTheFileArray ({}))
     {
         juce::MemoryBlock bytes;
-        if (!readWhole (file, bytes))
+        if (!PMUtils::readPreset (file, bytes))
             continue;
 
         const auto root = parse (bytes);
-        if (root == nullptr)
-            continue; // nothing we understand, so nothing to rewrite
-
-        setIn (*root, value, key, tag, valueIfNew);
+        if (root == nullptr || !setIn (*root, value, key, tag, valueIfNew))
+            continue; // nothing we understand, or nothing to change
 
         juce::MemoryBlock rewritten;
         StateBytes::write (*root, rewritten);
@@ -104,7 +113,7 @@ juce::var GlobalOption::read (const PMUtils& presets, const juce::String& key, c
         return unreadable;
 
     juce::MemoryBlock bytes;
-    if (!readWhole (files.getFirst(), bytes) || bytes.isEmpty())
+    if (!PMUtils::readPreset (files.getFirst(), bytes) || bytes.isEmpty())
         return unreadable;
 
     const auto root = parse (bytes);

@@ -17,8 +17,9 @@ public:
 
     // Sets the option in every top-level preset file whose state holds at least
     // one entry of the tag, adding it (with valueIfNew, then value) where it is
-    // missing. A file that cannot be read or does not parse as state bytes is
-    // never rewritten; every other one is replaced whole or not at all.
+    // missing. A file that cannot be read, does not parse as state bytes or
+    // already holds the value is never rewritten; every other one is replaced
+    // whole or not at all, under the presets folder's lock.
     static void write (const PMUtils& presets, const juce::var& value, const juce::String& key, const juce::String& tag,
                        const juce::var& valueIfNew);
 
@@ -27,8 +28,8 @@ public:
     // invalidTree, or the integer -1 when the file is empty or unreadable.
     static juce::var read (const PMUtils& presets, const juce::String& key, const juce::String& tag);
 
-    // The same two steps on one parsed state.
-    static void setIn (juce::XmlElement& root, const juce::var& value, const juce::String& key, const juce::String& tag,
+    // The same two steps on one parsed state; setIn tells whether it changed it.
+    static bool setIn (juce::XmlElement& root, const juce::var& value, const juce::String& key, const juce::String& tag,
                        const juce::var& valueIfNew);
     static juce::var valueIn (const juce::XmlElement& root, const juce::String& key, const juce::String& tag);
 };

@@ -1,8 +1,10 @@
 #include "processor/PMUtils.h"
 
 #include "platform/SystemFolders.h"
+#include "processor/AdvisoryLock.h"
 #include "processor/Globals.h"
 #include "processor/PartialFile.h"
+#include "processor/RegularFileInputStream.h"
 #include "processor/StateBytes.h"
 
 #include <cerrno>
@@ -40,20 +42,28 @@ bool PMUtils::writeWholeFile (const juce::File& target, const juce::MemoryBlock&
 
 juce::File PMUtils::throughLinks (const juce::File& file)
 {
-    // As the system resolves links, with its limit on how many.
-    std::filesystem::path path (file.getFullPathName().toStdString());
+    namespace fs = std::filesystem;
+    fs::path path (file.getFullPathName().toStdString());
 
+    // As the system resolves links, with its limit on how many: a relative
+    // target starts from the real folder of the link, whatever links lead
+    // there, and its ".." steps out of that real folder.
     for (int links = 0; links < 40; ++links)
     {
         std::error_code error;
-        if (!std::filesystem::is_symlink (path, error))
-            return error && error != std::errc::no_such_file_or_directory ? juce::File() : juce::File (path.string());
-
-        const auto linked = std::filesystem::read_symlink (path, error);
+        const auto folder = fs::canonical (path.parent_path(), error);
         if (error)
             return {};
 
-        path = path.parent_path() / linked; // an absolute target replaces the whole path
+        path = folder / path.filename();
+        if (!fs::is_symlink (path, error))
+            return error && error != std::errc::no_such_file_or_directory ? juce::File() : juce::File (path.string());
+
+        const auto linked = fs::read_symlink (path, error);
+        if (error)
+            return {};
+
+        path = folder / linked; // an absolute target replaces the whole path
     }
 
     return {};
@@ -74,18 +84,48 @@ bool PMUtils::isReplaceable (const juce::File& file)
            ::faccessat (AT_FDCWD, file.getFullPathName().toRawUTF8(), W_OK, AT_EACCESS) == 0;
 }
 
+bool PMUtils::writeNewFile (const juce::File& target, const juce::MemoryBlock& content)
+{
+    PartialFile partial (target.getParentDirectory(), PartialFile::Kind::file);
+
+    return partial.isValid() && partial.write (content.getData(), content.getSize()) && partial.placeAsNew (target);
+}
+
+bool PMUtils::readPreset (const juce::File& file, juce::MemoryBlock& bytes)
+{
+    return RegularFileInputStream::readWhole (file, bytes, StateBytes::maximumSize);
+}
+
 juce::Array<juce::File> PMUtils::listPresetFiles() const
 {
-    return presetsFolder.findChildFiles (juce::File::findFiles, false, "*" + Globals::PresetExtention);
+    auto files = presetsFolder.findChildFiles (juce::File::findFiles, false, "*" + Globals::PresetExtention);
+
+    // A FIFO or a device named like a preset is none.
+    files.removeIf (
+        [] (const juce::File& file)
+        {
+            struct stat status
+            {
+            };
+            return ::stat (file.getFullPathName().toRawUTF8(), &status) != 0 || !S_ISREG (status.st_mode);
+        });
+    return files;
 }
 
 juce::Array<juce::File> PMUtils::fillTheFileArray (juce::Array<juce::File> files) const
 {
-    PartialFile::removeStaleIn (presetsFolder);
+    {
+        // Tidying is left for later while another process works in the folder.
+        const AdvisoryLock lock (presetsFolder, 0);
+        if (lock.isHeld())
+        {
+            PartialFile::removeStaleIn (presetsFolder);
 
-    for (const auto& file : listPresetFiles())
-        if (file.getFileName().startsWithChar ('.'))
-            file.deleteFile();
+            for (const auto& file : listPresetFiles())
+                if (file.getFileName().startsWithChar ('.'))
+                    file.deleteFile();
+        }
+    }
 
     files.addArray (listPresetFiles());
     return files;
@@ -130,11 +170,15 @@ juce::Array<juce::File> PMUtils::checkDefaultPreset (juce::Array<juce::File> fil
     const auto preset = presetsFolder.getChildFile ("Default" + Globals::PresetExtention);
     preset.getParentDirectory().createDirectory();
 
-    appendDefaultPresetSettings();
+    const AdvisoryLock lock (presetsFolder);
+    if (lock.isHeld() && !preset.exists() && !preset.isSymbolicLink())
+    {
+        appendDefaultPresetSettings();
 
-    juce::MemoryBlock state;
-    StateBytes::write (*valueTreeState, state);
-    writeWholeFile (preset, state);
+        juce::MemoryBlock state;
+        StateBytes::write (*valueTreeState, state);
+        writeNewFile (preset, state);
+    }
 
     files.add (preset);
     return files;
@@ -148,7 +192,7 @@ void PMUtils::loadDefaultPreset (juce::AudioProcessor& processor) const
             continue;
 
         juce::MemoryBlock bytes;
-        if (file.loadFileAsData (bytes) && bytes.getSize() <= static_cast<size_t> (std::numeric_limits<int>::max()))
+        if (readPreset (file, bytes))
             processor.setStateInformation (bytes.getData(), static_cast<int> (bytes.getSize()));
     }
 }

@@ -20,16 +20,22 @@ public:
     // no partial file is left.
     static bool writeWholeFile (const juce::File& target, const juce::MemoryBlock& content);
 
-    // Appends the preset files at the top of the presets folder to the given
-    // array, after deleting those whose names begin with "." (leftovers of
-    // interrupted writes of earlier versions) and stale partial files.
-    // File system order.
+    // Reads a preset file whole: a regular file (also behind a link) of no more
+    // bytes than a state may have. Anything else gives false and no bytes.
+    static bool readPreset (const juce::File& file, juce::MemoryBlock& bytes);
+
+    // Appends the preset files (regular files only) at the top of the presets
+    // folder to the given array, after deleting those whose names begin with
+    // "." (leftovers of interrupted writes of earlier versions) and stale
+    // partial files. File system order.
     juce::Array<juce::File> fillTheFileArray (juce::Array<juce::File> files) const;
 
     // Creates the preset "Default" from the live state when the listing holds
     // no file of that name (any letter case) and appends it to the listing.
     // Before writing, the preset name "Default" and the window size 285 x 552
-    // are appended to the live settings entries where they are missing.
+    // are appended to the live settings entries where they are missing. Only
+    // made where nothing has that name: a listing can fail (a folder the user
+    // may write but not read) and a Default that exists is never replaced.
     juce::Array<juce::File> checkDefaultPreset (juce::Array<juce::File> files) const;
 
     // Makes sure "Default" exists and hands its bytes to the processor's state restore.
@@ -40,9 +46,11 @@ public:
     juce::UndoManager* undoManager = nullptr;
 
 private:
-    // The file the links at the end of the path lead to, or none for a loop
-    // or a link that cannot be read.
+    // The file the links at the end of the path lead to, as the system finds
+    // it, or none for a loop, a link that cannot be read or a missing folder.
     static juce::File throughLinks (const juce::File& file);
+    // Writes the content only where nothing exists under the name.
+    static bool writeNewFile (const juce::File& target, const juce::MemoryBlock& content);
     // Whether the file is absent, or a file this user may write.
     static bool isReplaceable (const juce::File& file);
 

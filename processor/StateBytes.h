@@ -10,6 +10,9 @@ namespace StateBytes
 {
 inline constexpr juce::uint32 magicNumber = 0x21324356;
 
+// Most bytes a state may have: hosts and the processor count them in an int.
+inline constexpr juce::int64 maximumSize = std::numeric_limits<int>::max();
+
 // Deepest element nesting a state may have; ours has two levels.
 inline constexpr int maximumDepth = 16;
 

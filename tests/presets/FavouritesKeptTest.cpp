@@ -1,5 +1,8 @@
 #include "PresetPanelFixture.h"
 
+#include "presets/FavoritesFile.h"
+#include "support/ChildProcessCheck.h"
+
 namespace
 {
 // Favourites and the current preset's name are kept across browsers and
@@ -67,6 +70,42 @@ TEST_F (FavouritesKept, TwoBrowsersKeepEachOthersStars)
     const juce::StringArray expected{b.getFullPathName(), c.getFullPathName(), d.getFullPathName()};
     EXPECT_EQ (panel->presetListModel.favoritePaths, expected);
     EXPECT_EQ (storedFavourites(), expected);
+}
+
+// The browser of another process (a standalone beside a host, say) stars
+// presets while this one does: each star is made on the favourites as stored
+// at that moment, so neither loses the other's.
+TEST_F (FavouritesKept, TwoProcessesKeepEachOthersStars)
+{
+    const auto settings = panel->presetListModel.settings->getFile();
+    constexpr int stars = 150;
+    const auto presetOf = [this] (const juce::String& whose, int i)
+    { return presetIn (presets(), whose + juce::String (i)); };
+
+    testing_support::ChildProcessCheck otherBrowser (
+        [&]
+        {
+            juce::PropertiesFile otherSettings (settings, {});
+            MListBoxModel other;
+            other.settings = &otherSettings;
+            for (int i = 0; i < stars; ++i)
+                other.setFavorite (presetOf ("Theirs", i));
+            return std::string();
+        },
+        120);
+    ASSERT_TRUE (otherBrowser.started());
+
+    for (int i = 0; i < stars; ++i)
+        panel->presetListModel.setFavorite (presetOf ("Ours", i));
+
+    const auto result = otherBrowser.wait();
+    EXPECT_TRUE (result.finished) << result.report;
+    const auto stored =
+        MListBoxModel::parseFavoritePaths (FavoritesFile::read (settings, "favoritePresets").value_or (""));
+    EXPECT_EQ (stored.size(), 2 * stars);
+    for (int i = 0; i < stars; ++i)
+        for (const auto* whose : {"Ours", "Theirs"})
+            EXPECT_TRUE (stored.contains (presetOf (whose, i).getFullPathName())) << whose << i;
 }
 
 TEST_F (FavouritesKept, AMovedFavouriteKeepsItsStarAndItsName)

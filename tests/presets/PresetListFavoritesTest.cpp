@@ -63,6 +63,7 @@ TEST (PresetListFavorites, ClearingRemovesEveryEntryEqualIgnoringCase)
     const auto path = fixture.scratch.folder.getChildFile ("Gone").getFullPathName();
     const juce::StringArray stored{path, kept.getFullPathName(), path.toUpperCase(), path.toLowerCase()};
     fixture.settings.setValue ("favoritePresets", stored.joinIntoString ("\n"));
+    ASSERT_TRUE (fixture.settings.save());
 
     fixture.model.clearFavorite (juce::File (path));
 

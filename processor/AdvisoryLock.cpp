@@ -1,0 +1,136 @@
+#include "processor/AdvisoryLock.h"
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+const char* const AdvisoryLock::fileName = ".morvane-lock";
+
+namespace
+{
+// One holder at a time in this process; the thread that holds it may nest.
+std::recursive_timed_mutex& processLock()
+{
+    static std::recursive_timed_mutex mutex;
+    return mutex;
+}
+
+struct HeldLock
+{
+    int descriptor;
+    int depth;
+};
+
+// The folders this process holds, guarded by processLock().
+std::map<std::string, HeldLock>& heldLocks()
+{
+    static std::map<std::string, HeldLock> locks;
+    return locks;
+}
+
+std::string keyFor (const juce::File& folder)
+{
+    std::error_code error;
+    const auto real = std::filesystem::canonical (folder.getFullPathName().toStdString(), error);
+    return error ? folder.getFullPathName().toStdString() : real.string();
+}
+
+// What the lock is taken on: the folder itself, or, in a folder this user
+// may write but not read, the lock file in it, made where missing. -1 where
+// the folder can hold no lock.
+int openLockTarget (const std::string& folder)
+{
+    const auto descriptor = ::open (folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor >= 0 || errno != EACCES)
+        return descriptor;
+
+    const auto path = folder + "/" + AdvisoryLock::fileName;
+    constexpr int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+    const auto file = ::open (path.c_str(), O_RDWR | O_CREAT | flags, 0666);
+
+    struct stat status
+    {
+    };
+    if (file >= 0 && (::fstat (file, &status) != 0 || !S_ISREG (status.st_mode)))
+    {
+        ::close (file);
+        return -1;
+    }
+    return file;
+}
+} // namespace
+
+AdvisoryLock::AdvisoryLock (const juce::File& folder, int maximumWaitMilliseconds) : key (keyFor (folder))
+{
+    const auto wait = std::chrono::milliseconds (maximumWaitMilliseconds);
+    if (!processLock().try_lock_for (wait))
+        return;
+
+    auto& locks = heldLocks();
+    if (const auto found = locks.find (key); found != locks.end())
+    {
+        ++found->second.depth;
+        held = counted = true;
+        return;
+    }
+
+    held = lockFolder (key, maximumWaitMilliseconds);
+    if (!held)
+        processLock().unlock();
+}
+
+bool AdvisoryLock::lockFolder (const std::string& folder, int maximumWaitMilliseconds)
+{
+    const auto descriptor = openLockTarget (folder);
+    if (descriptor < 0)
+        return true; // nothing to share it through
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (maximumWaitMilliseconds);
+    while (::flock (descriptor, LOCK_EX | LOCK_NB) != 0)
+    {
+        if (errno != EWOULDBLOCK && errno != EINTR)
+        {
+            ::close (descriptor);
+            return true; // a file system without such locks
+        }
+
+        if (std::chrono::steady_clock::now() >= deadline)
+        {
+            ::close (descriptor);
+            return false;
+        }
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+    }
+
+    heldLocks()[folder] = {descriptor, 1};
+    counted = true;
+    return true;
+}
+
+AdvisoryLock::~AdvisoryLock()
+{
+    if (!held)
+        return;
+
+    if (counted)
+    {
+        auto& locks = heldLocks();
+        const auto found = locks.find (key);
+        if (--found->second.depth == 0)
+        {
+            ::close (found->second.descriptor); // releases the lock
+            locks.erase (found);
+        }
+    }
+
+    processLock().unlock();
+}
