@@ -17,10 +17,24 @@ const char* const AdvisoryLock::fileName = ".morvane-lock";
 namespace
 {
 // One holder at a time in this process; the thread that holds it may nest.
-std::recursive_timed_mutex& processLock()
+std::recursive_mutex& processLock()
 {
-    static std::recursive_timed_mutex mutex;
+    static std::recursive_mutex mutex;
     return mutex;
+}
+
+// Polled rather than timed: the thread sanitizer does not follow the timed
+// wait the standard library uses, and a wait here is rare and short.
+bool lockProcessWithin (std::chrono::milliseconds wait)
+{
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    while (!processLock().try_lock())
+    {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+    return true;
 }
 
 struct HeldLock
@@ -71,7 +85,7 @@ int openLockTarget (const std::string& folder)
 AdvisoryLock::AdvisoryLock (const juce::File& folder, int maximumWaitMilliseconds) : key (keyFor (folder))
 {
     const auto wait = std::chrono::milliseconds (maximumWaitMilliseconds);
-    if (!processLock().try_lock_for (wait))
+    if (!lockProcessWithin (wait))
         return;
 
     auto& locks = heldLocks();
