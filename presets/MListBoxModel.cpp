@@ -2,6 +2,7 @@
 
 #include "controls/Fonts.h"
 #include "presets/MListBox.h"
+#include "presets/PresetListOrder.h"
 #include "presets/StarHitArea.h"
 #include "processor/Globals.h"
 #include "processor/PMUtils.h"
@@ -84,19 +85,16 @@ void MListBoxModel::setFavoritesMode (bool on)
 
 juce::Array<juce::File> MListBoxModel::sortThePresetsAlphabetically (juce::Array<juce::File> files)
 {
-    // Stable only for names that differ: equal names (ignoring case) swap on
-    // every pass, which decides their final order.
-    const auto n = files.size();
-    for (int pass = 0; pass < n - 1; ++pass)
-        for (int j = 1; j < n; ++j)
-        {
-            const auto first = files.getReference (j - 1).getFileNameWithoutExtension();
-            const auto second = files.getReference (j).getFileNameWithoutExtension();
-            if (!(first.compareIgnoreCase (second) < 0))
-                files.swap (j - 1, j);
-        }
+    juce::StringArray names;
+    names.ensureStorageAllocated (files.size());
+    for (const auto& file : files)
+        names.add (file.getFileNameWithoutExtension());
 
-    return files;
+    juce::Array<juce::File> sorted;
+    sorted.ensureStorageAllocated (files.size());
+    for (const auto index : PresetListOrder::orderOf (names))
+        sorted.add (files.getReference (index));
+    return sorted;
 }
 
 void MListBoxModel::setFavorite (const juce::File& file)
