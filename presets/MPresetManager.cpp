@@ -262,11 +262,26 @@ void MPresetManager::rebuildTree (const juce::File& folderToSelect)
 
 void MPresetManager::folderSelected (const juce::File& folder)
 {
-    const bool realFolder = PresetListWiring::showFolder (presetListModel, presetList, favoritesFolder, folder);
+    // The first report of a gesture lists the folder; the others find it listed.
+    const auto gesture = presetTree.getCurrentGesture();
+    const bool realFolder = PresetListWiring::showFolder (presetListModel, presetList, favoritesFolder, folder,
+                                                          gesture != 0 && gesture == gestureListed);
+    gestureListed = gesture;
     newFolderButton.setEnabled (realFolder);
     deleteButton.setEnabled (realFolder);
     resized();
     repaint();
+}
+
+void MPresetManager::listFolderOnce (const juce::File& folder)
+{
+    const auto gesture = presetTree.getCurrentGesture();
+    const bool listed = gesture != 0 && gesture == gestureListed && !presetListModel.favoritesMode &&
+                        presetListModel.currentFolder == folder;
+    if (!listed)
+        presetListModel.setDirectory (folder);
+    gestureListed = gesture;
+    presetList.updateContent();
 }
 
 void MPresetManager::forEachSubtree (MTreeViewItem& item, const std::function<void (MTreeViewItem&)>& function)
@@ -341,11 +356,12 @@ void MPresetManager::revealPreset (const juce::File& file)
     if (!file.exists() || !(isPresetsFolder (file) || file.isAChildOf (presetsFolder)))
         return;
 
+    // Selecting the folder in the tree lists it, unless it was selected already.
+    MTreeView::ScopedGesture gesture (&presetTree);
     if (file.isDirectory())
     {
         revealFolder (file);
-        presetListModel.setDirectory (file);
-        presetList.updateContent();
+        listFolderOnce (file);
         return;
     }
 
@@ -354,8 +370,7 @@ void MPresetManager::revealPreset (const juce::File& file)
         return;
 
     revealFolder (parent);
-    presetListModel.setDirectory (parent);
-    presetList.updateContent();
+    listFolderOnce (parent);
 
     const int row = presetListModel.indexOfFile (file);
     if (row >= 0)
@@ -386,10 +401,10 @@ void MPresetManager::buttonClicked (juce::Button* button)
 void MPresetManager::stepPreset (int offset)
 {
     const auto folder = currentPresetFile.getParentDirectory();
+    MTreeView::ScopedGesture gesture (&presetTree);
     rebuildTree (folder);
-    presetListModel.setDirectory (folder);
     // The list box knows a new row count only after updating its content.
-    presetList.updateContent();
+    listFolderOnce (folder);
     selectRowOfFile (currentPresetFile);
     presetList.updateContent();
 
@@ -656,8 +671,7 @@ void MPresetManager::loadPresetWithOffset (int offset)
     const auto file = fileAtRow (row);
     applyPresetBytes (file);
 
-    presetListModel.setDirectory (presetListModel.currentFolder);
-    presetList.updateContent();
+    listFolderOnce (presetListModel.currentFolder);
     selectRowOfFile (file);
 
     saveToState (file);
@@ -964,6 +978,7 @@ void MPresetManager::renamePreset (const juce::File& file, const juce::String& t
 
 void MPresetManager::renameFolder (const juce::File& folder, const juce::String& typed)
 {
+    MTreeView::ScopedGesture gesture (&presetTree);
     const auto legalName = makeLegalName (typed);
     if (legalName.isEmpty())
         return;
@@ -974,8 +989,7 @@ void MPresetManager::renameFolder (const juce::File& folder, const juce::String&
         return;
 
     followMove (folder, newFolder);
-    presetListModel.setDirectory (newFolder);
-    presetList.updateContent();
+    listFolderOnce (newFolder);
     rebuildTree (newFolder);
     resized();
 }
@@ -1031,12 +1045,12 @@ void MPresetManager::deletePreset (const juce::File& file)
 
 void MPresetManager::deleteFolder (const juce::File& folder)
 {
+    MTreeView::ScopedGesture gesture (&presetTree);
     if (!(folder.moveToTrash() || folder.deleteRecursively()))
         return;
 
     const auto parent = folder.getParentDirectory();
-    presetListModel.setDirectory (parent);
-    presetList.updateContent();
+    listFolderOnce (parent);
     rebuildTree (parent);
     resized();
 }
@@ -1044,6 +1058,7 @@ void MPresetManager::deleteFolder (const juce::File& folder)
 void MPresetManager::newFolderButtonClicked()
 {
     const auto parent = presetListModel.currentFolder;
+    MTreeView::ScopedGesture gesture (&presetTree);
 
     // New folders go below the presets folder only.
     if (isPresetsFolder (parent) || parent.isAChildOf (presetsFolder))
@@ -1054,8 +1069,7 @@ void MPresetManager::newFolderButtonClicked()
         const auto candidate = PresetNaming::freeNewFolderName (parent);
         if (candidate.createDirectory())
         {
-            presetListModel.setDirectory (candidate);
-            presetList.updateContent();
+            listFolderOnce (candidate);
             rebuildTree (candidate);
             resized();
             if (onFolderSelected)
