@@ -7,6 +7,9 @@
 #include "processor/Globals.h"
 #include "processor/PMUtils.h"
 
+#include <unordered_set>
+#include <utility>
+
 namespace
 {
 const juce::String favoritesKey{"favoritePresets"};
@@ -19,6 +22,22 @@ bool isDefaultName (const juce::File& file)
 bool isListablePreset (const juce::File& file)
 {
     return !file.getFileName().startsWith (".") && file.hasFileExtension (Globals::PresetExtention);
+}
+
+// Keeps the first of equal paths, in order, in linear time. Ignoring case
+// compares the paths in upper case, as juce::String::equalsIgnoreCase does.
+void removeDuplicatePaths (juce::StringArray& paths, bool ignoreCase)
+{
+    std::unordered_set<juce::String> seen;
+    seen.reserve (static_cast<size_t> (paths.size()));
+
+    juce::StringArray kept;
+    kept.ensureStorageAllocated (paths.size());
+    for (auto& path : paths)
+        if (seen.insert (ignoreCase ? path.toUpperCase() : path).second)
+            kept.add (std::move (path));
+
+    paths = std::move (kept);
 }
 } // namespace
 
@@ -138,7 +157,7 @@ void MListBoxModel::moveFavorites (const juce::File& from, const juce::File& to)
                 else if (path.startsWith (oldFolder))
                     path = juce::File::addTrailingSeparator (newPath) + path.substring (oldFolder.length());
 
-            favourites.removeDuplicates (false);
+            removeDuplicatePaths (favourites, false);
         });
 }
 
@@ -180,13 +199,13 @@ int MListBoxModel::indexOfFile (const juce::File& file) const
 
 juce::StringArray MListBoxModel::parseFavoritePaths (const juce::String& stored)
 {
-    auto lines = juce::StringArray::fromLines (stored);
-    for (int i = lines.size(); --i >= 0;)
-        if (lines[i].trim().isEmpty())
-            lines.remove (i);
+    juce::StringArray favourites;
+    for (auto& line : juce::StringArray::fromLines (stored))
+        if (line.trim().isNotEmpty())
+            favourites.add (std::move (line));
 
-    lines.removeDuplicates (true);
-    return lines;
+    removeDuplicatePaths (favourites, true);
+    return favourites;
 }
 
 MListBoxModel::RowLayout MListBoxModel::rowLayout (int rowHeight)
