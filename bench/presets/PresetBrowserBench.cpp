@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "PresetLibrary.h"
+#include "tests/presets/PresetListFixture.h"
 
 #include <optional>
 #include <utility>
@@ -19,8 +20,9 @@ using PresetLibrary::Library;
 // shown.
 struct Browser
 {
-    explicit Browser (Library& libraryToUse) : library (libraryToUse), folders (library.inUse())
+    explicit Browser (Library& libraryToUse) : library (libraryToUse)
     {
+        library.use();
         processor.emplace();
         panel.emplace (*processor);
         panel->showAlert = [this] (const juce::String&, const juce::String&) { ++alerts; };
@@ -63,7 +65,8 @@ struct Browser
         panel->presetTree.updateLayoutNow();
         auto& content = *panel->presetTree.getViewport()->getViewedComponent();
         const auto area = item.getItemPosition (false);
-        content.mouseDown (mouseEvent (content, {(float)area.getX() + 20.0f, (float)area.getY() + 10.0f}));
+        content.mouseDown (
+            PresetListFixture::clickOn (content, {(float)area.getX() + 20.0f, (float)area.getY() + 10.0f}));
     }
 
     // Drags the list's selected rows onto the middle of the folder's tree row.
@@ -79,12 +82,8 @@ struct Browser
     // A click on the star of a row on screen.
     void clickStar (int row)
     {
-        auto& list = panel->presetList;
-        auto* content = list.getViewport()->getViewedComponent();
-        const auto y = row * list.getRowHeight() + 1;
-        for (auto* child : content->getChildren())
-            if (child->isVisible() && child->getY() <= y && y < child->getBottom())
-                model().listBoxItemClicked (row, mouseEvent (*child, {10.0f, 10.0f}));
+        if (auto* shown = PresetListFixture::rowComponent (panel->presetList, row))
+            model().listBoxItemClicked (row, PresetListFixture::clickOn (*shown, {10.0f, 10.0f}));
     }
 
     void selectRowOf (const juce::File& file) { panel->presetList.selectRow (model().indexOfFile (file)); }
@@ -108,16 +107,6 @@ struct Browser
         }
     }
 
-    static juce::MouseEvent mouseEvent (juce::Component& component, juce::Point<float> position)
-    {
-        const auto now = juce::Time::getCurrentTime();
-        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position,
-                                 juce::ModifierKeys::leftButtonModifier, juce::MouseInputSource::defaultPressure,
-                                 juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
-                                 juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &component,
-                                 &component, now, position, now, 1, false);
-    }
-
     static void click (juce::Button& button)
     {
         if (button.onClick)
@@ -125,7 +114,6 @@ struct Browser
     }
 
     Library& library;
-    std::pair<std::unique_ptr<PresetLibrary::ScopedVariable>, std::unique_ptr<PresetLibrary::ScopedVariable>> folders;
     std::optional<PluginProcessor> processor;
     std::optional<MPresetManager> panel;
     int alerts = 0;
@@ -148,7 +136,7 @@ void check (benchmark::State& state, bool condition, const char* what)
 void buildBrowser (benchmark::State& state)
 {
     auto& library = PresetLibrary::get (sizeOf (state), Layout::topLevel);
-    const auto folders = library.inUse();
+    library.use();
     PluginProcessor processor;
     std::optional<MPresetManager> panel;
 
@@ -301,59 +289,47 @@ void renamePreset (benchmark::State& state)
         renamed.moveFileTo (original);
 }
 
-// A preset dragged from the large folder's list onto a small folder's row.
-void movePresetOut (benchmark::State& state)
+// Drags a preset from the list of one folder onto another folder's row; each
+// moved preset goes back before the next move.
+void timeMoves (benchmark::State& state, Browser& browser, const juce::File& original, const juce::File& target)
 {
-    auto& library = PresetLibrary::get (sizeOf (state), Layout::pack);
-    Browser browser (library);
-    const auto original = library.preset (3);
-    const auto moved = library.other.getChildFile (original.getFileName());
+    const auto moved = target.getChildFile (original.getFileName());
 
     for (auto _ : state)
     {
         state.PauseTiming();
         if (moved.existsAsFile())
             moved.moveFileTo (original);
-        browser.showFolder (library.folder);
+        browser.showFolder (original.getParentDirectory());
         browser.selectRowOf (original);
         state.ResumeTiming();
 
-        browser.dropSelectedRowsOnto (library.other);
+        browser.dropSelectedRowsOnto (target);
     }
 
     check (state,
-           browser.alerts == 0 && moved.existsAsFile() && browser.model().currentFolder == library.other &&
-               browser.panel->presetTree.getSelectedItem (0) == &browser.itemFor (library.other),
+           browser.alerts == 0 && browser.model().indexOfFile (moved) >= 0 &&
+               browser.panel->presetTree.getSelectedItem (0) == &browser.itemFor (target),
            "the preset is moved and its new folder shown");
     moved.moveFileTo (original);
 }
 
-// A preset dragged from a small folder's list onto the large folder's row.
+// A preset of the large folder moved to a small folder.
+void movePresetOut (benchmark::State& state)
+{
+    auto& library = PresetLibrary::get (sizeOf (state), Layout::pack);
+    Browser browser (library);
+    timeMoves (state, browser, library.preset (3), library.other);
+}
+
+// A preset of a small folder moved into the large folder.
 void movePresetIn (benchmark::State& state)
 {
     auto& library = PresetLibrary::get (sizeOf (state), Layout::pack);
     Browser browser (library);
     const auto original = library.other.getChildFile ("Bench Move" + Globals::PresetExtention);
-    const auto moved = library.folder.getChildFile (original.getFileName());
     original.replaceWithData (library.bytes.getData(), library.bytes.getSize());
-
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        if (moved.existsAsFile())
-            moved.moveFileTo (original);
-        browser.showFolder (library.other);
-        browser.selectRowOf (original);
-        state.ResumeTiming();
-
-        browser.dropSelectedRowsOnto (library.folder);
-    }
-
-    check (state,
-           browser.alerts == 0 && browser.model().indexOfFile (moved) >= 0 &&
-               browser.panel->presetTree.getSelectedItem (0) == &browser.itemFor (library.folder),
-           "the preset is moved and its new folder shown");
-    moved.deleteFile();
+    timeMoves (state, browser, original, library.folder);
     original.deleteFile();
 }
 

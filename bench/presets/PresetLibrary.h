@@ -9,38 +9,12 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
-#include <optional>
-#include <utility>
 
 // Large preset libraries for the browser's benchmarks, each in its own
 // shared documents and settings folders below the benchmark's sandbox. The
 // presets are valid preset files: copies of the Default the processor writes.
 namespace PresetLibrary
 {
-// Sets an environment variable for its lifetime.
-class ScopedVariable
-{
-public:
-    ScopedVariable (const char* variableName, const juce::String& value) : name (variableName)
-    {
-        if (const char* old = std::getenv (name))
-            previous = juce::String (old);
-        setenv (name, value.toRawUTF8(), 1);
-    }
-
-    ~ScopedVariable()
-    {
-        if (previous.has_value())
-            setenv (name, previous->toRawUTF8(), 1);
-        else
-            unsetenv (name);
-    }
-
-private:
-    const char* name;
-    std::optional<juce::String> previous;
-};
-
 // Where the presets lie: all at the top of the presets folder, or in the
 // sub-folder "Pack" beside an empty sub-folder "Other".
 enum class Layout
@@ -54,11 +28,12 @@ class Library
 public:
     Library (int size, Layout layout)
     {
-        const auto sandbox = juce::File (juce::String (std::getenv ("XDG_DATA_HOME"))).getParentDirectory();
+        // Beside the shared documents folder the benchmark started with.
+        static const auto sandbox = juce::File (juce::String (std::getenv ("XDG_DATA_HOME"))).getParentDirectory();
         root = sandbox.getChildFile ("library-" + juce::String (size) + (layout == Layout::pack ? "-pack" : "-top"));
         root.deleteRecursively();
 
-        const auto use = inUse();
+        use();
         PluginProcessor processor; // writes the Default preset
         const auto defaultPreset = presets().getChildFile ("Default" + Globals::PresetExtention);
         defaultPreset.loadFileAsData (bytes);
@@ -81,11 +56,11 @@ public:
         return (i % 50 == 0 && i > 0 ? "preset " : "Preset ") + number;
     }
 
-    // The library's shared documents and settings folders, while it lives.
-    std::pair<std::unique_ptr<ScopedVariable>, std::unique_ptr<ScopedVariable>> inUse() const
+    // Makes the library's folders the shared documents and settings folders.
+    void use() const
     {
-        return {std::make_unique<ScopedVariable> ("XDG_DATA_HOME", root.getChildFile ("data").getFullPathName()),
-                std::make_unique<ScopedVariable> ("XDG_CONFIG_HOME", root.getChildFile ("config").getFullPathName())};
+        setenv ("XDG_DATA_HOME", root.getChildFile ("data").getFullPathName().toRawUTF8(), 1);
+        setenv ("XDG_CONFIG_HOME", root.getChildFile ("config").getFullPathName().toRawUTF8(), 1);
     }
 
     juce::File presets() const { return root.getChildFile ("data/Kestrune/Morvane/Presets"); }
