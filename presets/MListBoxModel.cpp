@@ -3,8 +3,12 @@
 #include "controls/Fonts.h"
 #include "presets/FavoritesFile.h"
 #include "presets/MListBox.h"
+#include "presets/PresetListOrder.h"
 #include "presets/StarHitArea.h"
 #include "processor/Globals.h"
+
+#include <unordered_set>
+#include <utility>
 
 namespace
 {
@@ -18,6 +22,22 @@ bool isDefaultName (const juce::File& file)
 bool isListablePreset (const juce::File& file)
 {
     return !file.getFileName().startsWith (".") && file.hasFileExtension (Globals::PresetExtention);
+}
+
+// Keeps the first of equal paths, in order, in linear time. Ignoring case
+// compares the paths in upper case, as juce::String::equalsIgnoreCase does.
+void removeDuplicatePaths (juce::StringArray& paths, bool ignoreCase)
+{
+    std::unordered_set<juce::String> seen;
+    seen.reserve (static_cast<size_t> (paths.size()));
+
+    juce::StringArray kept;
+    kept.ensureStorageAllocated (paths.size());
+    for (auto& path : paths)
+        if (seen.insert (ignoreCase ? path.toUpperCase() : path).second)
+            kept.add (std::move (path));
+
+    paths = std::move (kept);
 }
 } // namespace
 
@@ -84,19 +104,16 @@ void MListBoxModel::setFavoritesMode (bool on)
 
 juce::Array<juce::File> MListBoxModel::sortThePresetsAlphabetically (juce::Array<juce::File> files)
 {
-    // Stable only for names that differ: equal names (ignoring case) swap on
-    // every pass, which decides their final order.
-    const auto n = files.size();
-    for (int pass = 0; pass < n - 1; ++pass)
-        for (int j = 1; j < n; ++j)
-        {
-            const auto first = files.getReference (j - 1).getFileNameWithoutExtension();
-            const auto second = files.getReference (j).getFileNameWithoutExtension();
-            if (!(first.compareIgnoreCase (second) < 0))
-                files.swap (j - 1, j);
-        }
+    juce::StringArray names;
+    names.ensureStorageAllocated (files.size());
+    for (const auto& file : files)
+        names.add (file.getFileNameWithoutExtension());
 
-    return files;
+    juce::Array<juce::File> sorted;
+    sorted.ensureStorageAllocated (files.size());
+    for (const auto index : PresetListOrder::orderOf (names))
+        sorted.add (files.getReference (index));
+    return sorted;
 }
 
 void MListBoxModel::setFavorite (const juce::File& file)
@@ -140,7 +157,7 @@ void MListBoxModel::moveFavorites (const juce::File& from, const juce::File& to)
                 else if (path.startsWith (oldFolder))
                     path = juce::File::addTrailingSeparator (newPath) + path.substring (oldFolder.length());
 
-            favourites.removeDuplicates (false);
+            removeDuplicatePaths (favourites, false);
         });
 }
 
@@ -195,13 +212,13 @@ int MListBoxModel::indexOfFile (const juce::File& file) const
 
 juce::StringArray MListBoxModel::parseFavoritePaths (const juce::String& stored)
 {
-    auto lines = juce::StringArray::fromLines (stored);
-    for (int i = lines.size(); --i >= 0;)
-        if (lines[i].trim().isEmpty())
-            lines.remove (i);
+    juce::StringArray favourites;
+    for (auto& line : juce::StringArray::fromLines (stored))
+        if (line.trim().isNotEmpty())
+            favourites.add (std::move (line));
 
-    lines.removeDuplicates (true);
-    return lines;
+    removeDuplicatePaths (favourites, true);
+    return favourites;
 }
 
 MListBoxModel::RowLayout MListBoxModel::rowLayout (int rowHeight)

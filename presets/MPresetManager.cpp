@@ -268,11 +268,26 @@ void MPresetManager::rebuildTree (const juce::File& folderToSelect)
 
 void MPresetManager::folderSelected (const juce::File& folder)
 {
-    const bool realFolder = PresetListWiring::showFolder (presetListModel, presetList, favoritesFolder, folder);
+    // The first report of a gesture lists the folder; the others find it listed.
+    const auto gesture = presetTree.getCurrentGesture();
+    const bool realFolder = PresetListWiring::showFolder (presetListModel, presetList, favoritesFolder, folder,
+                                                          gesture != 0 && gesture == gestureListed);
+    gestureListed = gesture;
     newFolderButton.setEnabled (realFolder);
     deleteButton.setEnabled (realFolder);
     resized();
     repaint();
+}
+
+void MPresetManager::listFolderOnce (const juce::File& folder)
+{
+    const auto gesture = presetTree.getCurrentGesture();
+    const bool listed = gesture != 0 && gesture == gestureListed && !presetListModel.favoritesMode &&
+                        presetListModel.currentFolder == folder;
+    if (!listed)
+        presetListModel.setDirectory (folder);
+    gestureListed = gesture;
+    presetList.updateContent();
 }
 
 void MPresetManager::forEachSubtree (MTreeViewItem& item, const std::function<void (MTreeViewItem&)>& function)
@@ -347,11 +362,12 @@ void MPresetManager::revealPreset (const juce::File& file)
     if (!file.exists() || !(isPresetsFolder (file) || file.isAChildOf (presetsFolder)))
         return;
 
+    // Selecting the folder in the tree lists it, unless it was selected already.
+    MTreeView::ScopedGesture gesture (&presetTree);
     if (file.isDirectory())
     {
         revealFolder (file);
-        presetListModel.setDirectory (file);
-        presetList.updateContent();
+        listFolderOnce (file);
         return;
     }
 
@@ -360,8 +376,7 @@ void MPresetManager::revealPreset (const juce::File& file)
         return;
 
     revealFolder (parent);
-    presetListModel.setDirectory (parent);
-    presetList.updateContent();
+    listFolderOnce (parent);
 
     const int row = presetListModel.indexOfFile (file);
     if (row >= 0)
@@ -392,10 +407,10 @@ void MPresetManager::buttonClicked (juce::Button* button)
 void MPresetManager::stepPreset (int offset)
 {
     const auto folder = currentPresetFile.getParentDirectory();
+    MTreeView::ScopedGesture gesture (&presetTree);
     rebuildTree (folder);
-    presetListModel.setDirectory (folder);
     // The list box knows a new row count only after updating its content.
-    presetList.updateContent();
+    listFolderOnce (folder);
     selectRowOfFile (currentPresetFile);
     presetList.updateContent();
 
@@ -664,8 +679,7 @@ void MPresetManager::loadPresetWithOffset (int offset)
     const auto file = fileAtRow (row);
     applyPresetBytes (file);
 
-    presetListModel.setDirectory (presetListModel.currentFolder);
-    presetList.updateContent();
+    listFolderOnce (presetListModel.currentFolder);
     selectRowOfFile (file);
 
     saveToState (file);
@@ -984,6 +998,7 @@ void MPresetManager::renamePreset (const juce::File& file, const juce::String& t
 
 void MPresetManager::renameFolder (const juce::File& folder, const juce::String& typed)
 {
+    MTreeView::ScopedGesture gesture (&presetTree);
     const auto legalName = makeLegalName (typed);
     if (legalName.isEmpty())
         return;
@@ -994,8 +1009,7 @@ void MPresetManager::renameFolder (const juce::File& folder, const juce::String&
         return;
 
     followMove (folder, newFolder);
-    presetListModel.setDirectory (newFolder);
-    presetList.updateContent();
+    listFolderOnce (newFolder);
     rebuildTree (newFolder);
     resized();
 }
@@ -1051,12 +1065,12 @@ void MPresetManager::deletePreset (const juce::File& file)
 
 void MPresetManager::deleteFolder (const juce::File& folder)
 {
+    MTreeView::ScopedGesture gesture (&presetTree);
     if (!removeItem (folder))
         return;
 
     const auto parent = folder.getParentDirectory();
-    presetListModel.setDirectory (parent);
-    presetList.updateContent();
+    listFolderOnce (parent);
     rebuildTree (parent);
     resized();
 }
@@ -1087,6 +1101,7 @@ juce::File MPresetManager::makeNewFolder (const juce::File& parent) const
 void MPresetManager::newFolderButtonClicked()
 {
     const auto parent = presetListModel.currentFolder;
+    MTreeView::ScopedGesture gesture (&presetTree);
 
     // New folders go below the presets folder only.
     if (isPresetsFolder (parent) || parent.isAChildOf (presetsFolder))
@@ -1094,8 +1109,7 @@ void MPresetManager::newFolderButtonClicked()
         const auto candidate = makeNewFolder (parent);
         if (candidate != juce::File())
         {
-            presetListModel.setDirectory (candidate);
-            presetList.updateContent();
+            listFolderOnce (candidate);
             rebuildTree (candidate);
             resized();
             if (onFolderSelected)

@@ -157,8 +157,14 @@ private:
     juce::File deleteTarget;
     juce::File renameTarget;
 
+    // The tree gesture the list was last listed in (see MTreeView::ScopedGesture).
+    int gestureListed = 0;
+
     void buildTree();
     void folderSelected (const juce::File& folder);
+    // Lists a folder and refreshes the list, unless the tree's current gesture
+    // has listed it already (one action lists a folder once).
+    void listFolderOnce (const juce::File& folder);
     void createSettingsFile();
     void wireList();
     void wireButtons();

@@ -157,14 +157,18 @@ private:
             .addAction (juce::AccessibilityActionType::press,
                         [safe]
                         {
-                            if (safe != nullptr)
-                                safe->item.itemClicked (eventFor (*safe, juce::ModifierKeys::leftButtonModifier));
+                            if (safe == nullptr)
+                                return;
+                            ScopedGesture gesture (&safe->owner);
+                            safe->item.itemClicked (eventFor (*safe, juce::ModifierKeys::leftButtonModifier));
                         })
             .addAction (juce::AccessibilityActionType::showMenu,
                         [safe]
                         {
-                            if (safe != nullptr)
-                                safe->item.itemClicked (eventFor (*safe, juce::ModifierKeys::popupMenuClickModifier));
+                            if (safe == nullptr)
+                                return;
+                            ScopedGesture gesture (&safe->owner);
+                            safe->item.itemClicked (eventFor (*safe, juce::ModifierKeys::popupMenuClickModifier));
                         })
             .addAction (juce::AccessibilityActionType::toggle,
                         [safe]
@@ -272,6 +276,7 @@ public:
         if (row == nullptr)
             return;
 
+        ScopedGesture gesture (&owner);
         auto& item = row->getRepresentedItem();
         const auto pos = item.getItemPosition (false);
 
@@ -613,6 +618,21 @@ MTreeView::~MTreeView()
         rootItem->setOwnerView (nullptr);
     hideDragHighlight();
     viewport->setViewedComponent (nullptr);
+}
+
+MTreeView::ScopedGesture::ScopedGesture (MTreeView* viewToMark, int serial) : view (viewToMark)
+{
+    if (view == nullptr || view->currentGesture != 0)
+        return;
+
+    view->currentGesture = serial != 0 ? serial : ++view->lastGesture;
+    opened = true;
+}
+
+MTreeView::ScopedGesture::~ScopedGesture()
+{
+    if (opened && view != nullptr)
+        view->currentGesture = 0;
 }
 
 juce::Viewport* MTreeView::getViewport() const noexcept

@@ -76,6 +76,29 @@ public:
     // Lays the rows out at once instead of on the next message.
     void updateLayoutNow();
 
+    // One action on the tree may report the same folder to the items' handler
+    // more than once: a press selects the row and then clicks it, and a drop
+    // reports its target at once and again when the rebuilt tree selects it.
+    // The reports of one gesture share its serial (0 outside any), so that a
+    // handler can skip work it has already done for the gesture.
+    int getCurrentGesture() const noexcept { return currentGesture; }
+
+    // Marks a gesture for its lifetime: a new one, or the one given (which
+    // carries a gesture into a call posted for later). Inside another gesture
+    // it changes nothing.
+    class ScopedGesture
+    {
+    public:
+        explicit ScopedGesture (MTreeView* view, int serial = 0);
+        ~ScopedGesture();
+
+    private:
+        juce::Component::SafePointer<MTreeView> view;
+        bool opened = false;
+
+        JUCE_DECLARE_NON_COPYABLE (ScopedGesture)
+    };
+
     //==============================================================================
     void paint (juce::Graphics& g) override;
     void paintOverChildren (juce::Graphics& g) override;
@@ -131,6 +154,8 @@ private:
     bool rootItemVisible = true;
     bool multiSelectEnabled = false;
     bool openCloseButtonsVisible = true;
+    int currentGesture = 0;
+    int lastGesture = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MTreeView)
 };

@@ -468,6 +468,8 @@ void MTreeViewItem::reportMove (const juce::File& from, const juce::File& to) co
 
 void MTreeViewItem::showTargetAfterDrop (const juce::File& target)
 {
+    // The target is reported now and again by the refresh: one gesture.
+    MTreeView::ScopedGesture gesture (ownerView);
     refreshEntireTreeAsyncSelect (target);
     if (auto handler = onFolderSelected)
         handler (target);
@@ -860,11 +862,15 @@ MTreeViewItem* MTreeViewItem::findItemForFolder (MTreeViewItem* start, const juc
 void MTreeViewItem::refreshEntireTreeAsyncSelect (const juce::File& folderToSelect)
 {
     juce::Component::SafePointer<MTreeView> safeTree (ownerView);
+    const auto gestureSerial = ownerView != nullptr ? ownerView->getCurrentGesture() : 0;
     juce::MessageManager::callAsync (
-        [safeTree, folderToSelect]
+        [safeTree, folderToSelect, gestureSerial]
         {
             if (safeTree == nullptr)
                 return;
+
+            // The rebuilt tree's selection belongs to the gesture that asked for it.
+            MTreeView::ScopedGesture gesture (safeTree.getComponent(), gestureSerial);
 
             juce::Component::SafePointer<juce::Component> panel (safeTree->getParentComponent());
             auto* root = safeTree->getRootItem();

@@ -20,17 +20,17 @@ void PresetListWiring::connect (MListBoxModel& model, MListBox& list, PresetList
 }
 
 bool PresetListWiring::showFolder (MListBoxModel& model, juce::ListBox& list, const juce::File& favoritesFolder,
-                                   const juce::File& folder)
+                                   const juce::File& folder, bool keepShownRows)
 {
     const auto isFavorites = folder.getFullPathName().equalsIgnoreCase (favoritesFolder.getFullPathName());
-    if (isFavorites)
+    const auto shown = isFavorites ? model.favoritesMode : !model.favoritesMode && model.currentFolder == folder;
+
+    if (!(keepShownRows && shown))
     {
-        model.setFavoritesMode (true);
-    }
-    else
-    {
-        model.setFavoritesMode (false);
-        model.setDirectory (folder);
+        if (isFavorites)
+            model.setFavoritesMode (true);
+        else
+            model.setDirectory (folder); // which leaves the favourites
     }
 
     list.updateContent();
@@ -49,7 +49,7 @@ void PresetListWiring::favoriteToggled (MListBoxModel& model, juce::ListBox& lis
         list.selectRow (last);
 
     list.repaint();
-    model.setDirectory (model.currentFolder);
+    // Choosing the Favorites item lists them again, without the cleared one.
     host.rebuildTree ({});
     host.selectFavoritesItem();
 }

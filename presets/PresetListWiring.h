@@ -15,9 +15,11 @@ public:
     // Steps of the tree's folder handler that concern the list: lists the
     // folder (or the favourites when it is favoritesFolder, ignoring case),
     // refreshes the list and deselects every row. Returns true for a real
-    // folder, which is when "New Folder" and "Delete" are enabled.
+    // folder, which is when "New Folder" and "Delete" are enabled. With
+    // keepShownRows, a list that shows that folder (or the favourites)
+    // already keeps its rows: the caller knows they are current.
     static bool showFolder (MListBoxModel& model, juce::ListBox& list, const juce::File& favoritesFolder,
-                            const juce::File& folder);
+                            const juce::File& folder, bool keepShownRows = false);
 
     // The list's key handler: Return closes the browser, Left gives the focus
     // to the tree, Up and Down move the selection and load the row.

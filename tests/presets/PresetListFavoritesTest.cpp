@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace
 {
 using namespace PresetListFixture;
@@ -28,7 +30,33 @@ TEST_P (PresetListStoredFavorites, KeepsTheFirstOfEachPathDroppingBlankLines)
 INSTANTIATE_TEST_SUITE_P (Cases, PresetListStoredFavorites,
                           testing::Values (StoredValueCase{"", {}}, StoredValueCase{"a\n\n  \nA\nb", {"a", "b"}},
                                            StoredValueCase{"/p/x\r\n/p/y", {"/p/x", "/p/y"}},
-                                           StoredValueCase{"\t\n/p/B\n/p/b\n/p/B", {"/p/B"}}));
+                                           StoredValueCase{"\t\n/p/B\n/p/b\n/p/B", {"/p/B"}},
+                                           StoredValueCase{"/p/x\n/p/Y\n/P/X\n\n/p/z\n/p/y\n/p/x",
+                                                           {"/p/x", "/p/Y", "/p/z"}}));
+
+TEST (PresetListFavorites, StoredValuesLoseWhatTheFrameworksDuplicateRemovalDrops)
+{
+    const char* const parts[] = {"/p/", "/P/", "a", "A", "\xc3\xa9", "\xc3\x89", "b", " ", ""};
+    std::mt19937 random (8);
+    std::uniform_int_distribution<int> pick (0, (int)std::size (parts) - 1);
+
+    for (int table = 0; table < 200; ++table)
+    {
+        juce::StringArray lines;
+        for (int line = table % 40; --line >= 0;)
+            lines.add (juce::String::fromUTF8 (parts[pick (random)]) + juce::String::fromUTF8 (parts[pick (random)]) +
+                       juce::String::fromUTF8 (parts[pick (random)]));
+
+        auto expected = lines;
+        for (int i = expected.size(); --i >= 0;)
+            if (expected[i].trim().isEmpty())
+                expected.remove (i);
+        expected.removeDuplicates (true);
+
+        EXPECT_EQ (MListBoxModel::parseFavoritePaths (lines.joinIntoString ("\n")), expected)
+            << lines.joinIntoString ("|");
+    }
+}
 
 // A properties file in the scratch folder, as the browser keeps one.
 struct SettingsFixture
@@ -69,6 +97,27 @@ TEST (PresetListFavorites, ClearingRemovesEveryEntryEqualIgnoringCase)
 
     EXPECT_EQ (fixture.model.favoritePaths, juce::StringArray (kept.getFullPathName()));
     EXPECT_EQ (fixture.stored(), kept.getFullPathName());
+}
+
+TEST (PresetListFavorites, MovesKeepTheFirstOfThePathsTheyMakeEqual)
+{
+    SettingsFixture fixture;
+    const auto x = fixture.scratch.folder.getChildFile ("x");
+    const auto y = fixture.scratch.folder.getChildFile ("y");
+    const auto path = [] (const juce::File& folder, const char* name)
+    { return folder.getChildFile (name).getFullPathName(); };
+    fixture.settings.setValue (
+        "favoritePresets",
+        juce::StringArray (path (x, "a"), path (y, "b"), path (x, "b"), path (x, "c")).joinIntoString ("\n"));
+    ASSERT_TRUE (fixture.settings.save());
+
+    fixture.model.moveFavorites (x.getChildFile ("a"), y.getChildFile ("b"));
+    EXPECT_EQ (fixture.model.favoritePaths, juce::StringArray (path (y, "b"), path (x, "b"), path (x, "c")));
+
+    fixture.model.moveFavorites (x, y);
+    const juce::StringArray moved (path (y, "b"), path (y, "c"));
+    EXPECT_EQ (fixture.model.favoritePaths, moved);
+    EXPECT_EQ (fixture.stored(), moved.joinIntoString ("\n"));
 }
 
 TEST (PresetListFavorites, WithoutASettingsFileFavouritesChangeInMemoryOnly)

@@ -235,3 +235,32 @@ TEST (PresetListFolderSelection, TheFavouritesPathIgnoringCaseShowsFavouritesAnd
     EXPECT_EQ (wired.list.getNumSelectedRows(), 0);
 }
 } // namespace
+
+namespace
+{
+TEST (PresetListFolderSelection, KeepingShownRowsListsOnlyWhatTheListDoesNotShow)
+{
+    WiredList wired;
+    const auto folder = wired.scratch.folder;
+    const auto favourites = wired.browser.favoritesFolder;
+    const auto a = wired.row (1);
+    wired.model.favoritePaths = {wired.row (2).getFullPathName()};
+    const auto show = [&] (const juce::File& shown, bool keep)
+    {
+        wired.list.selectRow (0);
+        PresetListWiring::showFolder (wired.model, wired.list, favourites, shown, keep);
+        EXPECT_EQ (wired.list.getNumSelectedRows(), 0);
+        return rowNames (wired.model);
+    };
+
+    wired.scratch.add ("c");
+    EXPECT_EQ (show (folder, true), juce::StringArray ({"Default", "a", "b"})) << "shown: kept";
+    EXPECT_EQ (show (favourites, true), juce::StringArray ("b")) << "not shown: listed";
+    wired.model.favoritePaths.add (a.getFullPathName());
+    EXPECT_EQ (show (favourites, true), juce::StringArray ("b"));
+    EXPECT_EQ (show (favourites, false), juce::StringArray ({"a", "b"}));
+    EXPECT_EQ (show (folder, true), juce::StringArray ({"Default", "a", "b", "c"}));
+    wired.scratch.add ("d");
+    EXPECT_EQ (show (folder, false), juce::StringArray ({"Default", "a", "b", "c", "d"}));
+}
+} // namespace
