@@ -1,5 +1,7 @@
 #include "presets/FavoritesFile.h"
 
+#include "presets/PlainXmlParser.h"
+
 #include "processor/AdvisoryLock.h"
 #include "processor/PMUtils.h"
 #include "processor/RegularFileInputStream.h"
@@ -22,7 +24,13 @@ std::unique_ptr<juce::XmlElement> FavoritesFile::load (const juce::File& file)
     if (!RegularFileInputStream::readWhole (file, bytes, StateBytes::maximumSize))
         return {};
 
-    auto xml = juce::parseXML (bytes.toString());
+    // Our own parser first: thousands of favourites would take the framework's
+    // time quadratic in their number. Its parser still takes what ours leaves,
+    // such as a value the framework kept as an element.
+    const auto text = bytes.toString();
+    auto xml = PlainXmlParser::parse (text);
+    if (xml == nullptr)
+        xml = juce::parseXML (text);
     if (xml == nullptr || !xml->hasTagName (fileTag))
         return {};
     return xml;
