@@ -7,8 +7,9 @@
 
 #include <grp.h>
 #include <pwd.h>
-#include <sys/wait.h>
 #include <unistd.h>
+
+#include "support/ChildProcessCheck.h"
 
 // Permission checks mean nothing to root, who may write any file. These run a
 // check as a user without root rights: in a forked child that drops to
@@ -50,50 +51,20 @@ inline UnprivilegedRun runWithoutRootRights (const std::function<std::string()>&
     if (!user.has_value())
         return {false, "no user without root rights to run as"};
 
-    int channel[2];
-    if (::pipe (channel) != 0)
-        return {false, "no pipe to the child"};
+    static const std::string notDropped = "cannot drop root rights";
+    ChildProcessCheck child (
+        [&]
+        {
+            const bool dropped = ::geteuid() != 0 || (::setgroups (0, nullptr) == 0 && ::setgid (user->gid) == 0 &&
+                                                      ::setuid (user->uid) == 0 && ::geteuid() != 0);
+            return dropped ? check() : notDropped;
+        },
+        300);
 
-    const auto child = ::fork();
-    if (child < 0)
-    {
-        ::close (channel[0]);
-        ::close (channel[1]);
-        return {false, "cannot fork"};
-    }
+    const auto result = child.wait();
+    if (!child.started() || result.report == notDropped)
+        return {false, result.report};
 
-    if (child == 0)
-    {
-        ::close (channel[0]);
-        const bool dropped = ::geteuid() != 0 || (::setgroups (0, nullptr) == 0 && ::setgid (user->gid) == 0 &&
-                                                  ::setuid (user->uid) == 0 && ::geteuid() != 0);
-        const auto report = dropped ? check() : std::string ("cannot drop root rights");
-        ssize_t ignored = ::write (channel[1], report.data(), report.size());
-        (void)ignored;
-        ::_exit (dropped ? 0 : 2);
-    }
-
-    ::close (channel[1]);
-    std::string report;
-    char buffer[512];
-    for (;;)
-    {
-        const auto n = ::read (channel[0], buffer, sizeof (buffer));
-        if (n > 0)
-            report.append (buffer, static_cast<size_t> (n));
-        else if (n == 0 || errno != EINTR)
-            break;
-    }
-    ::close (channel[0]);
-
-    int status = 0;
-    ::waitpid (child, &status, 0);
-
-    if (WIFEXITED (status) && WEXITSTATUS (status) == 2)
-        return {false, report};
-    if (!WIFEXITED (status) || WEXITSTATUS (status) != 0)
-        return {true, "the child ended abnormally"};
-
-    return {true, report};
+    return {true, result.finished ? result.report : "the child ended abnormally: " + result.report};
 }
 } // namespace testing_support
