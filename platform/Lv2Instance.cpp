@@ -74,7 +74,7 @@ Lv2Instance::Lv2Instance (const LV2_Descriptor& frameworkIn, LV2_Handle handleIn
 
 Lv2Instance::~Lv2Instance()
 {
-    framework.cleanup (handle);
+    messageThread.whileHeld ([this] { framework.cleanup (handle); });
 }
 
 LV2_Handle Lv2Instance::frameworkHandle() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Lv2MessageThreadHold.h"
 #include "platform/Lv2ParameterReport.h"
 
 #include <lv2/core/lv2.h>
@@ -48,6 +49,7 @@ private:
 
     bool hostAsksForValues() const;
 
+    const Lv2MessageThreadHold messageThread;
     const LV2_Descriptor& framework;
     const LV2_Handle handle;
     const LV2_State_Interface* const frameworkState;
