@@ -1,6 +1,7 @@
 #include "presets/PresetFileTransfer.h"
 
 #include "presets/PresetNaming.h"
+#include "processor/AdvisoryLock.h"
 #include "processor/FileRename.h"
 #include "processor/PartialFile.h"
 #include "processor/RegularFileInputStream.h"
@@ -60,6 +61,8 @@ bool copyContent (const juce::File& source, const juce::File& destination, int d
         const auto& item = entry.getFile();
         if (PartialFile::isPartialName (item.getFileName()))
             continue; // another save still in progress there
+        if (item.getFileName() == AdvisoryLock::fileName)
+            continue; // the folder's lock, not the user's
 
         const auto copy = PresetNaming::childOf (destination, item.getFileName());
 

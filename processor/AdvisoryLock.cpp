@@ -57,28 +57,35 @@ std::string keyFor (const juce::File& folder)
     return error ? folder.getFullPathName().toStdString() : real.string();
 }
 
-// What the lock is taken on: the folder itself, or, in a folder this user
-// may write but not read, the lock file in it, made where missing. -1 where
-// the folder can hold no lock.
-int openLockTarget (const std::string& folder)
+// The lock file in the folder, made where missing. Opened for writing where
+// this user may, since a network file system takes an exclusive lock only on
+// a file open for writing; another user's lock file is opened for reading,
+// which still locks on a local disk. -1 where no regular lock file is to be
+// had: nothing else is ever locked, so every process locks the same file.
+int openLockFile (const std::string& folder)
 {
-    const auto descriptor = ::open (folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor >= 0 || errno != EACCES)
-        return descriptor;
-
     const auto path = folder + "/" + AdvisoryLock::fileName;
     constexpr int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
-    const auto file = ::open (path.c_str(), O_RDWR | O_CREAT | flags, 0666);
+    auto descriptor = ::open (path.c_str(), O_RDWR | O_CREAT | flags, 0666);
+    if (descriptor < 0 && (errno == EACCES || errno == EROFS))
+        descriptor = ::open (path.c_str(), O_RDONLY | flags);
 
     struct stat status
     {
     };
-    if (file >= 0 && (::fstat (file, &status) != 0 || !S_ISREG (status.st_mode)))
+    if (descriptor >= 0 && (::fstat (descriptor, &status) != 0 || !S_ISREG (status.st_mode)))
     {
-        ::close (file);
+        ::close (descriptor);
         return -1;
     }
-    return file;
+    return descriptor;
+}
+
+// What the system answers for a file system that has no such locks at all
+// (EOPNOTSUPP is also ENOTSUP here): nothing can be shared through one.
+bool meansNoLocksAtAll (int error)
+{
+    return error == EOPNOTSUPP || error == ENOSYS;
 }
 } // namespace
 
@@ -103,23 +110,21 @@ AdvisoryLock::AdvisoryLock (const juce::File& folder, int maximumWaitMillisecond
 
 bool AdvisoryLock::lockFolder (const std::string& folder, int maximumWaitMilliseconds)
 {
-    const auto descriptor = openLockTarget (folder);
+    const auto descriptor = openLockFile (folder);
     if (descriptor < 0)
-        return true; // nothing to share it through
+        return false;
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (maximumWaitMilliseconds);
     while (::flock (descriptor, LOCK_EX | LOCK_NB) != 0)
     {
-        if (errno != EWOULDBLOCK && errno != EINTR)
-        {
-            ::close (descriptor);
-            return true; // a file system without such locks
-        }
+        const auto error = errno;
+        if (error == EINTR)
+            continue;
 
-        if (std::chrono::steady_clock::now() >= deadline)
+        if (error != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline)
         {
             ::close (descriptor);
-            return false;
+            return meansNoLocksAtAll (error);
         }
 
         std::this_thread::sleep_for (std::chrono::milliseconds (2));

@@ -6,13 +6,13 @@
 // read-modify-write of the presets or the favourites takes it, so no process
 // writes back what it read before another one's save, delete or star.
 //
-// It is the system's advisory lock (flock) on the folder itself, or, where
-// this user may write the folder but not read it, on the hidden file
-// ".morvane-lock" in it; a process that dies releases it. Within one process
-// it may be taken again on the thread that holds it. It waits for another
-// holder at most the given time; then it is not held, and the caller writes
-// nothing. A folder that can hold no lock (missing, or neither readable nor
-// writable) shares nothing through it: the lock counts as held there. Never on
+// It is the system's advisory lock (flock) on the hidden file ".morvane-lock"
+// in the folder, made where missing; a process that dies releases it. Within
+// one process it may be taken again on the thread that holds it. It waits for
+// another holder at most the given time; then it is not held, and the caller
+// writes nothing. Where the lock file cannot be had, or the system refuses
+// the lock for any other reason, it is not held either; only a file system
+// that has no such locks at all counts it as held without taking it. Never on
 // the audio thread.
 class AdvisoryLock
 {

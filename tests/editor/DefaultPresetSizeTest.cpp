@@ -126,7 +126,7 @@ TEST_F (DefaultPresetSizeFixture, WithoutADefaultPresetNothingIsWritten)
 
     DefaultPresetSize::write (processor.presetUtils, 570.0f, 1104.0f);
 
-    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+    EXPECT_EQ (testing_support::entriesButTheLock (folder, juce::File::findFilesAndDirectories).size(), 0);
 }
 
 TEST_F (DefaultPresetSizeFixture, EveryDefaultInAnyLetterCaseGetsTheSameState)

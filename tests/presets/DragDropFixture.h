@@ -3,6 +3,7 @@
 #include "FolderTreeFixture.h"
 
 #include "processor/Globals.h"
+#include "support/ProcessorTesting.h"
 
 #include <utility>
 #include <vector>
@@ -92,11 +93,12 @@ protected:
         setShift (false);
     }
 
-    // Files below a folder, as relative paths, hidden ones included.
+    // Files below a folder, as relative paths, hidden ones but the lock included.
     static juce::StringArray filesBelow (const juce::File& folderToList)
     {
         juce::StringArray names;
-        for (const auto& f : folderToList.findChildFiles (juce::File::findFilesAndDirectories, true, "*"))
+        for (const auto& f :
+             testing_support::entriesButTheLock (folderToList, juce::File::findFilesAndDirectories, true))
             names.add (f.getRelativePathFrom (folderToList));
         names.sort (false);
         return names;

@@ -261,7 +261,7 @@ TEST_F (PresetPanelTest, FailedOverwriteKeepsTheFileWholeAndSaysSo)
     EXPECT_EQ (alerts[0].message, "Couldn't overwrite the selected preset!");
     EXPECT_EQ (bytesOf (bass), before);
     EXPECT_TRUE (isOpen());
-    EXPECT_EQ (presets().findChildFiles (juce::File::findFiles, false, "*").size(), 2);
+    EXPECT_EQ (testing_support::entriesButTheLock (presets(), juce::File::findFiles).size(), 2);
 }
 
 TEST_F (PresetPanelTest, SavedFilesNameThePreviousPresetUntilLoaded)
@@ -370,7 +370,7 @@ TEST_F (PresetPanelTest, SaveAsRefusalsKeepTheBoxOpen)
     EXPECT_TRUE (panel->saveAsPanel.isVisible());
     EXPECT_TRUE (isOpen());
     EXPECT_FALSE (presetIn (presets(), "Lead").exists());
-    EXPECT_EQ (presets().findChildFiles (juce::File::findFiles, false, "*").size(), 1);
+    EXPECT_EQ (testing_support::entriesButTheLock (presets(), juce::File::findFiles).size(), 1);
 }
 
 // A name as long as a file name may be saves and saves over like any other.

@@ -107,7 +107,7 @@ TEST_P (PresetRenameRefusals, NothingMovesOnDisk)
 
     EXPECT_TRUE (bass.existsAsFile());
     EXPECT_EQ (bytesOf (keys), keysBytes);
-    EXPECT_EQ (presets().findChildFiles (juce::File::findFiles, false, "*").size(), 3);
+    EXPECT_EQ (testing_support::entriesButTheLock (presets(), juce::File::findFiles).size(), 3);
     if (GetParam().alert)
     {
         ASSERT_EQ (alerts.size(), 1u);
@@ -134,7 +134,7 @@ TEST_F (PresetFileOperations, RenamedNamesStayInTheirFolder)
     selectRow (0);
     renameSelectedTo ("../../Escape");
     EXPECT_TRUE (presetIn (drums, "Escape").existsAsFile());
-    EXPECT_EQ (drums.findChildFiles (juce::File::findFiles, false, "*").size(), 1);
+    EXPECT_EQ (testing_support::entriesButTheLock (drums, juce::File::findFiles).size(), 1);
 }
 
 TEST_F (PresetFileOperations, TheDefaultPresetCanNeitherBeRenamedNorDeleted)

@@ -41,7 +41,7 @@ protected:
     static juce::StringArray namesIn (const juce::File& folder)
     {
         juce::StringArray names;
-        for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+        for (const auto& f : testing_support::entriesButTheLock (folder, juce::File::findFilesAndDirectories))
             names.add (f.getFileName());
         names.sort (false);
         return names;

@@ -56,7 +56,7 @@ protected:
     juce::StringArray topLevelNames() const
     {
         juce::StringArray names;
-        for (const auto& file : folder().findChildFiles (juce::File::findFiles, false))
+        for (const auto& file : entriesButTheLock (folder(), juce::File::findFiles))
             names.add (file.getFileName());
         names.sort (false);
         return names;

@@ -20,7 +20,7 @@ juce::MemoryBlock stateWithAttack (float attack)
 juce::StringArray fileNamesIn (const juce::File& folder)
 {
     juce::StringArray names;
-    for (const auto& file : folder.findChildFiles (juce::File::findFilesAndDirectories, false))
+    for (const auto& file : entriesButTheLock (folder, juce::File::findFilesAndDirectories))
         names.add (file.getFileName());
     names.sort (false);
     return names;

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "processor/AdvisoryLock.h"
 #include "processor/PluginProcessor.h"
 
 namespace juce
@@ -63,6 +64,16 @@ inline juce::File makeUniqueFolder (const juce::String& prefix)
     if (mkdtemp (pattern.data()) == nullptr)
         throw std::runtime_error ("cannot create a temporary folder");
     return juce::File (pattern);
+}
+
+// The entries of a folder (and below it, when asked) but the folder's lock
+// file, which every file action of the plug-in's may leave there.
+inline juce::Array<juce::File> entriesButTheLock (const juce::File& folder, int whatToLookFor,
+                                                  bool searchRecursively = false, const juce::String& pattern = "*")
+{
+    auto entries = folder.findChildFiles (whatToLookFor, searchRecursively, pattern);
+    entries.removeIf ([] (const juce::File& entry) { return entry.getFileName() == AdvisoryLock::fileName; });
+    return entries;
 }
 
 class TemporaryFolder
