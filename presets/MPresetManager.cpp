@@ -4,7 +4,6 @@
 #include "presets/FavoritesFile.h"
 #include "presets/PresetListWiring.h"
 #include "presets/PresetNaming.h"
-#include "processor/AdvisoryLock.h"
 #include "processor/FileRename.h"
 #include "processor/Globals.h"
 #include "processor/PMUtils.h"
@@ -650,13 +649,32 @@ void MPresetManager::applyPresetBytes (const juce::File& file)
     processor.setStateInformation (bytes.getData(), (int)bytes.getSize());
 }
 
+AdvisoryLock MPresetManager::lockPresetsFolder() const
+{
+    return AdvisoryLock (presetsFolder, lockWaitMilliseconds);
+}
+
 bool MPresetManager::writeCurrentState (const juce::File& file)
 {
+    // The file holds the state with the marker off; where it cannot be
+    // written, the marker stays, since nothing holds these settings now.
+    const bool wasModified = processor.redDotVisible;
+    const bool changePending = processor.redDotPending;
+    clearRedDot();
+
     juce::MemoryBlock bytes;
     processor.getStateInformation (bytes);
+    if (PMUtils::writeWholeFile (file, bytes))
+        return true;
 
-    const AdvisoryLock lock (presetsFolder);
-    return lock.isHeld() && PMUtils::writeWholeFile (file, bytes);
+    if (wasModified)
+    {
+        processor.setEXTRAState (1, Globals::pRedDotState, Globals::pEXTRATree);
+        processor.redDotVisible = true;
+    }
+    if (changePending)
+        processor.redDotPending = true;
+    return false;
 }
 
 void MPresetManager::loadPresetIntoProcessor (const juce::File& file)
@@ -739,14 +757,14 @@ void MPresetManager::saveCurrentPreset()
         return;
     }
 
-    // A preset another process deleted meanwhile is not brought back.
+    // A preset another process deleted meanwhile is not brought back, and
+    // nothing is written without the lock.
     const auto file = fileAtRow (row);
-    const AdvisoryLock lock (presetsFolder);
+    const auto lock = lockPresetsFolder();
     if (!file.existsAsFile())
         return;
 
-    clearRedDot();
-    if (!writeCurrentState (file))
+    if (!lock.isHeld() || !writeCurrentState (file))
     {
         showAlert (TRANS ("Error whilst saving"), TRANS ("Couldn't overwrite the selected preset!"));
         return;
@@ -785,10 +803,9 @@ void MPresetManager::saveAsConfirmed (const juce::String& typed)
 
     // The free name is chosen and taken under one lock: another process's
     // Save as may be choosing at the same time.
-    const AdvisoryLock lock (presetsFolder);
+    const auto lock = lockPresetsFolder();
     const auto file = PresetNaming::saveAsTarget (destination, legalName);
-    clearRedDot();
-    if (!writeCurrentState (file))
+    if (!lock.isHeld() || !writeCurrentState (file))
     {
         showAlert ("Save Preset", "Couldn't write the preset file.");
         return;
@@ -939,7 +956,7 @@ bool MPresetManager::moveOnRename (const juce::File& item, const juce::File& tar
     if (target == juce::File() || target.getFullPathName() == item.getFullPathName())
         return false;
 
-    const AdvisoryLock lock (presetsFolder);
+    const auto lock = lockPresetsFolder();
     if (!lock.isHeld())
     {
         showAlert (title, failedMessage);
@@ -1055,8 +1072,14 @@ void MPresetManager::deleteConfirmed()
 
 void MPresetManager::deletePreset (const juce::File& file)
 {
-    if (PresetNaming::isDefaultPreset (file) || !removeItem (file))
+    if (PresetNaming::isDefaultPreset (file))
         return;
+
+    if (!removeItem (file))
+    {
+        showAlert ("Delete Preset", "Could not delete preset.");
+        return;
+    }
 
     presetListModel.setDirectory (presetListModel.currentFolder);
     presetList.updateContent();
@@ -1067,7 +1090,10 @@ void MPresetManager::deleteFolder (const juce::File& folder)
 {
     MTreeView::ScopedGesture gesture (&presetTree);
     if (!removeItem (folder))
+    {
+        showAlert ("Delete Folder", "Could not delete folder.");
         return;
+    }
 
     const auto parent = folder.getParentDirectory();
     listFolderOnce (parent);
@@ -1077,7 +1103,7 @@ void MPresetManager::deleteFolder (const juce::File& folder)
 
 bool MPresetManager::removeItem (const juce::File& item) const
 {
-    const AdvisoryLock lock (presetsFolder);
+    const auto lock = lockPresetsFolder();
     if (!lock.isHeld())
         return false;
 
@@ -1087,7 +1113,7 @@ bool MPresetManager::removeItem (const juce::File& item) const
 
 juce::File MPresetManager::makeNewFolder (const juce::File& parent) const
 {
-    const AdvisoryLock lock (presetsFolder);
+    const auto lock = lockPresetsFolder();
     if (!lock.isHeld())
         return {};
 
@@ -1103,19 +1129,21 @@ void MPresetManager::newFolderButtonClicked()
     const auto parent = presetListModel.currentFolder;
     MTreeView::ScopedGesture gesture (&presetTree);
 
-    // New folders go below the presets folder only.
-    if (isPresetsFolder (parent) || parent.isAChildOf (presetsFolder))
+    // New folders go below the presets folder only. Without a new folder the
+    // rename box is not offered: it would rename what is selected or listed.
+    const bool inPresets = isPresetsFolder (parent) || parent.isAChildOf (presetsFolder);
+    const auto created = inPresets ? makeNewFolder (parent) : juce::File();
+    if (created == juce::File())
     {
-        const auto candidate = makeNewFolder (parent);
-        if (candidate != juce::File())
-        {
-            listFolderOnce (candidate);
-            rebuildTree (candidate);
-            resized();
-            if (onFolderSelected)
-                onFolderSelected (candidate);
-        }
+        showAlert ("New Folder", "Could not create folder.");
+        return;
     }
+
+    listFolderOnce (created);
+    rebuildTree (created);
+    resized();
+    if (onFolderSelected)
+        onFolderSelected (created);
 
     beginRenameSelectedFile();
 }

@@ -17,6 +17,7 @@
 #include "presets/SuperRootItem.h"
 #include "presets/TreeEditorLAF.h"
 #include "presets/WarningInlinePanel.h"
+#include "processor/AdvisoryLock.h"
 
 class PluginProcessor;
 
@@ -80,6 +81,10 @@ public:
 
     // How file errors reach the user: an asynchronous alert with one "OK".
     AlertHandler showAlert;
+
+    // How long a file action waits for another process that holds the
+    // presets folder; then it writes nothing and says so.
+    int lockWaitMilliseconds = AdvisoryLock::waitMilliseconds;
 
 private:
     std::unique_ptr<juce::PropertiesFile> settingsFile;
@@ -189,6 +194,9 @@ private:
     juce::File fileAtRow (int row) const;
     void selectRowOfFile (const juce::File& file);
     void applyPresetBytes (const juce::File& file);
+    AdvisoryLock lockPresetsFolder() const;
+    // Writes the current state with the modified marker cleared; on failure
+    // the marker is as it was. The caller holds the presets folder's lock.
     bool writeCurrentState (const juce::File& file);
     // After a successful write: list the folder again, select and record the file, close.
     void finishSave (const juce::File& file);

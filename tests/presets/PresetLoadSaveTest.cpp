@@ -1,5 +1,8 @@
 #include "PresetPanelFixture.h"
 
+#include "processor/GlobalOption.h"
+#include "processor/StateBytes.h"
+
 namespace
 {
 // Four presets in one folder, each with its own attack value.
@@ -262,6 +265,48 @@ TEST_F (PresetPanelTest, FailedOverwriteKeepsTheFileWholeAndSaysSo)
     EXPECT_EQ (bytesOf (bass), before);
     EXPECT_TRUE (isOpen());
     EXPECT_EQ (testing_support::entriesButTheLock (presets(), juce::File::findFiles).size(), 2);
+}
+
+// The modified marker says whether the settings differ from the current
+// preset's file: a save that fails leaves it, and the state the host keeps,
+// as they were; the file a save does write holds the settings unmodified.
+TEST_F (PresetPanelTest, OnlyASaveThatWritesClearsTheModifiedMarker)
+{
+    const auto bass = writePreset (presets(), "Bass", 1.0f);
+    const auto lead = presetIn (presets(), "Lead");
+    const auto markerIn = [] (const juce::MemoryBlock& bytes)
+    {
+        const auto root = StateBytes::read (bytes.getData(), static_cast<int> (bytes.getSize()));
+        return root != nullptr ? GlobalOption::valueIn (*root, Globals::pRedDotState, Globals::pEXTRATree).toString()
+                               : "none";
+    };
+    const std::tuple<const char*, std::function<void()>, juce::File> saves[] = {
+        {"Save", [this] { panel->saveCurrentPreset(); }, bass},
+        {"Save as", [this] { panel->saveAsPanel.onSave ("Lead"); }, lead},
+    };
+
+    for (const auto& [name, save, written] : saves)
+    {
+        SCOPED_TRACE (name);
+        listFolder (presets());
+        selectRow (1);
+        processor->setEXTRAState (1, Globals::pRedDotState, Globals::pEXTRATree);
+        processor->redDotVisible = true;
+
+        {
+            testing_support::ScopedFileSizeLimit limit (16);
+            save();
+        }
+        EXPECT_EQ (alerts.size(), 1u);
+        EXPECT_TRUE (processor->redDotVisible);
+        EXPECT_EQ (markerIn (testing_support::stateOf (*processor)), "1");
+
+        save();
+        EXPECT_FALSE (processor->redDotVisible);
+        EXPECT_EQ (markerIn (testing_support::stateOf (*processor)), "0");
+        EXPECT_EQ (markerIn (bytesOf (written)), "0");
+        alerts.clear();
+    }
 }
 
 TEST_F (PresetPanelTest, SavedFilesNameThePreviousPresetUntilLoaded)
