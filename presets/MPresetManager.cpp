@@ -657,8 +657,10 @@ AdvisoryLock MPresetManager::lockPresetsFolder() const
 bool MPresetManager::writeCurrentState (const juce::File& file)
 {
     // The file holds the state with the marker off; where it cannot be
-    // written, the marker stays, since nothing holds these settings now.
-    const bool wasModified = processor.redDotVisible;
+    // written, the marker is put back, since no file holds these settings.
+    const bool stateSaysModified =
+        processor.getEXTRAState (Globals::pRedDotState, Globals::pEXTRATree).toString().getIntValue() != 0;
+    const bool markerShown = processor.redDotVisible;
     const bool changePending = processor.redDotPending;
     clearRedDot();
 
@@ -667,11 +669,9 @@ bool MPresetManager::writeCurrentState (const juce::File& file)
     if (PMUtils::writeWholeFile (file, bytes))
         return true;
 
-    if (wasModified)
-    {
+    if (stateSaysModified)
         processor.setEXTRAState (1, Globals::pRedDotState, Globals::pEXTRATree);
-        processor.redDotVisible = true;
-    }
+    processor.redDotVisible = markerShown;
     if (changePending)
         processor.redDotPending = true;
     return false;
