@@ -1,11 +1,10 @@
 #include "presets/FavoritesFile.h"
 
-#include "presets/PlainXmlParser.h"
-
 #include "processor/AdvisoryLock.h"
 #include "processor/PMUtils.h"
 #include "processor/RegularFileInputStream.h"
 #include "processor/StateBytes.h"
+#include "processor/StrictXmlReader.h"
 
 namespace
 {
@@ -24,13 +23,12 @@ std::unique_ptr<juce::XmlElement> FavoritesFile::load (const juce::File& file)
     if (!RegularFileInputStream::readWhole (file, bytes, StateBytes::maximumSize))
         return {};
 
-    // Our own parser first: thousands of favourites would take the framework's
-    // time quadratic in their number. Its parser still takes what ours leaves,
-    // such as a value the framework kept as an element.
-    const auto text = bytes.toString();
-    auto xml = PlainXmlParser::parse (text);
-    if (xml == nullptr)
-        xml = juce::parseXML (text);
+    // Our own names are counted from the start, so the file written after a
+    // change, which may add an entry, uses no more than was read.
+    static const StrictXmlReader::Rules rules{StateBytes::maximumDepth,
+                                              StateBytes::maximumNames,
+                                              {"PROPERTIES", "VALUE", "name", "val"}};
+    auto xml = StrictXmlReader::read (static_cast<const char*> (bytes.getData()), bytes.getSize(), rules);
     if (xml == nullptr || !xml->hasTagName (fileTag))
         return {};
     return xml;

@@ -9,8 +9,9 @@
 // XML properties format (<PROPERTIES><VALUE name=".." val=".."/>...). Every
 // browser of every process reads and writes it, so a change is made under the
 // lock of its folder on what the file holds at that moment. Only a regular
-// file of no more bytes than a state may have is read, and a file that cannot
-// be read is never written over.
+// file of no more bytes than a state may have is read, through the reader
+// made for untrusted text, and a file that cannot be read is never written
+// over.
 class FavoritesFile
 {
 public:

@@ -14,4 +14,9 @@ public:
     bool mightContainSubItems() override { return false; }
     juce::String getUniqueName() const override { return "virtual:FAVORITES"; }
     void paintItem (juce::Graphics& g, int width, int height) override;
+
+protected:
+    // Its folder is always the presets folder's "FAV": a drop into a user's
+    // own folder of that name changes the presets folder, so takes its lock.
+    juce::File folderToLock() const override { return folder.getParentDirectory(); }
 };

@@ -5,8 +5,11 @@
 #include "presets/MListBox.h"
 #include "presets/PresetListOrder.h"
 #include "presets/StarHitArea.h"
+#include "processor/FolderListing.h"
 #include "processor/Globals.h"
+#include "processor/StrictXmlReader.h"
 
+#include <array>
 #include <unordered_set>
 #include <utility>
 
@@ -24,17 +27,50 @@ bool isListablePreset (const juce::File& file)
     return !file.getFileName().startsWith (".") && file.hasFileExtension (Globals::PresetExtention);
 }
 
-// Keeps the first of equal paths, in order, in linear time. Ignoring case
-// compares the paths in upper case, as juce::String::equalsIgnoreCase does.
-void removeDuplicatePaths (juce::StringArray& paths, bool ignoreCase)
+// Hashes a path as juce::String::equalsIgnoreCase compares it, character by
+// character in upper case, without making an upper-case copy. The system's
+// upper case of the ASCII characters is asked once (it follows the locale).
+class UpperCaseHash
 {
-    std::unordered_set<juce::String> seen;
+public:
+    UpperCaseHash()
+    {
+        for (juce::juce_wchar c = 0; c < 128; ++c)
+            asciiUpperCase[static_cast<size_t> (c)] = juce::CharacterFunctions::toUpperCase (c);
+    }
+
+    size_t operator() (const juce::String& path) const noexcept
+    {
+        size_t hash = 0;
+        for (auto character = path.getCharPointer(); !character.isEmpty();)
+        {
+            const auto c = character.getAndAdvance();
+            const auto upper = c < 128 ? asciiUpperCase[static_cast<size_t> (c)] : juce::CharacterFunctions::toUpperCase (c);
+            hash = hash * 101 + static_cast<size_t> (upper);
+        }
+        return hash;
+    }
+
+private:
+    std::array<juce::juce_wchar, 128> asciiUpperCase{};
+};
+
+struct EqualIgnoringCase
+{
+    bool operator() (const juce::String& a, const juce::String& b) const noexcept { return a.equalsIgnoreCase (b); }
+};
+
+// Keeps the first of equal paths, in order, in linear time.
+template <typename Hash = std::hash<juce::String>, typename Equal = std::equal_to<juce::String>>
+void removeDuplicatePaths (juce::StringArray& paths)
+{
+    std::unordered_set<juce::String, Hash, Equal> seen;
     seen.reserve (static_cast<size_t> (paths.size()));
 
     juce::StringArray kept;
     kept.ensureStorageAllocated (paths.size());
     for (auto& path : paths)
-        if (seen.insert (ignoreCase ? path.toUpperCase() : path).second)
+        if (seen.insert (path).second)
             kept.add (std::move (path));
 
     paths = std::move (kept);
@@ -57,7 +93,7 @@ void MListBoxModel::setDirectory (const juce::File& folder)
     if (folder.getFullPathName().isEmpty() || !folder.isDirectory())
         return;
 
-    const auto all = folder.findChildFiles (juce::File::findFiles, false, "*");
+    const auto all = FolderListing::files (folder, juce::File::findFiles);
 
     juce::Array<juce::File> kept;
     for (const auto& file : all)
@@ -157,23 +193,26 @@ void MListBoxModel::moveFavorites (const juce::File& from, const juce::File& to)
                 else if (path.startsWith (oldFolder))
                     path = juce::File::addTrailingSeparator (newPath) + path.substring (oldFolder.length());
 
-            removeDuplicatePaths (favourites, false);
+            removeDuplicatePaths (favourites);
         });
 }
 
 void MListBoxModel::changeFavorites (const std::function<void (juce::StringArray&)>& change)
 {
     // On the favourites as stored at this moment, so another browser's stars
-    // stay; where they cannot be stored, the change holds in memory only.
+    // stay; where they cannot be stored, the change holds in memory only, as
+    // do the favourites no file can hold.
     bool stored = false;
-    if (settings != nullptr && settings->getFile() != juce::File())
-        FavoritesFile::change (settings->getFile(), favoritesKey,
+    if (favoritesFile != juce::File())
+        FavoritesFile::change (favoritesFile, favoritesKey,
                                [&] (const juce::String& text)
                                {
+                                   const auto memoryOnly = favoritesNoFileHolds();
                                    favoritePaths = parseFavoritePaths (text);
+                                   favoritePaths.addArray (memoryOnly);
                                    change (favoritePaths);
                                    stored = true;
-                                   return favoritePaths.joinIntoString ("\n");
+                                   return storedFavoritePaths (favoritePaths);
                                });
 
     if (!stored)
@@ -194,9 +233,17 @@ void MListBoxModel::keepInSettings() const
 
 void MListBoxModel::saveFavoritesToSettings() const
 {
-    if (settings != nullptr && settings->getFile() != juce::File())
-        FavoritesFile::change (settings->getFile(), favoritesKey,
-                               [this] (const juce::String&) { return favoritePaths.joinIntoString ("\n"); });
+    if (favoritesFile != juce::File())
+        FavoritesFile::change (favoritesFile, favoritesKey,
+                               [this] (const juce::String&) { return storedFavoritePaths (favoritePaths); });
+    keepInSettings();
+}
+
+void MListBoxModel::useFavoritesFile (const juce::File& file)
+{
+    const auto stored = FavoritesFile::read (file, favoritesKey);
+    favoritesFile = stored.has_value() ? file : juce::File();
+    favoritePaths = parseFavoritePaths (stored.value_or (juce::String()));
     keepInSettings();
 }
 
@@ -214,11 +261,36 @@ juce::StringArray MListBoxModel::parseFavoritePaths (const juce::String& stored)
 {
     juce::StringArray favourites;
     for (auto& line : juce::StringArray::fromLines (stored))
-        if (line.trim().isNotEmpty())
+        if (line.containsNonWhitespaceChars())
             favourites.add (std::move (line));
 
-    removeDuplicatePaths (favourites, true);
+    removeDuplicatePaths<UpperCaseHash, EqualIgnoringCase> (favourites);
     return favourites;
+}
+
+juce::String MListBoxModel::storedFavoritePaths (const juce::StringArray& paths)
+{
+    juce::StringArray kept;
+    kept.ensureStorageAllocated (paths.size());
+    for (const auto& path : paths)
+        if (readsBack (path))
+            kept.add (path);
+    return kept.joinIntoString ("\n");
+}
+
+juce::StringArray MListBoxModel::favoritesNoFileHolds() const
+{
+    juce::StringArray paths;
+    for (const auto& path : favoritePaths)
+        if (!readsBack (path))
+            paths.add (path);
+    return paths;
+}
+
+bool MListBoxModel::readsBack (const juce::String& path)
+{
+    // UTF-8 first: the framework's character walk misreads other bytes.
+    return StrictXmlReader::readsBack (path) && !path.containsAnyOf ("\r\n");
 }
 
 MListBoxModel::RowLayout MListBoxModel::rowLayout (int rowHeight)

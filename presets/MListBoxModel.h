@@ -37,6 +37,9 @@ public:
     void moveFavorites (const juce::File& from, const juce::File& to);
     // Stores the favourites held here whole, over whatever is stored.
     void saveFavoritesToSettings() const;
+    // Reads the favourites stored in the file and keeps them there from now
+    // on; a file that cannot be read leaves them in memory only.
+    void useFavoritesFile (const juce::File& file);
 
     // First row whose full path equals the file's exactly, else -1.
     int indexOfFile (const juce::File& file) const;
@@ -44,6 +47,10 @@ public:
     // The stored "favoritePresets" value as favourites: one path a line,
     // blank lines dropped, duplicates (ignoring case) after the first dropped.
     static juce::StringArray parseFavoritePaths (const juce::String& stored);
+    // The favourites as stored: joined by newlines, leaving out each path
+    // that would not read back as itself (one with a line break, or with
+    // bytes that are not UTF-8), so the others are kept.
+    static juce::String storedFavoritePaths (const juce::StringArray& paths);
 
     // Star and name geometry of a row of the given height.
     struct RowLayout
@@ -64,6 +71,10 @@ public:
     juce::StringArray favoritePaths;
     bool favoritesMode = false;
     juce::PropertiesFile* settings = nullptr;
+    // Where the favourites are stored; none keeps them in memory only. The
+    // properties file above only mirrors them: it is never given this file,
+    // since the framework's parser is not made for what may be found there.
+    juce::File favoritesFile;
 
     struct Empty
     {
@@ -77,4 +88,6 @@ private:
     void removeFavoriteIgnoringCase (const juce::String& path);
     void changeFavorites (const std::function<void (juce::StringArray&)>& change);
     void keepInSettings() const;
+    juce::StringArray favoritesNoFileHolds() const;
+    static bool readsBack (const juce::String& path);
 };

@@ -1,10 +1,10 @@
 #include "presets/MPresetManager.h"
 
 #include "platform/SystemFolders.h"
-#include "presets/FavoritesFile.h"
 #include "presets/PresetListWiring.h"
 #include "presets/PresetNaming.h"
 #include "processor/FileRename.h"
+#include "processor/FolderListing.h"
 #include "processor/Globals.h"
 #include "processor/PMUtils.h"
 #include "processor/PluginProcessor.h"
@@ -14,7 +14,6 @@
 namespace
 {
 constexpr float openDimAlpha = 0.7f;
-const juce::String favoritesKey{"favoritePresets"};
 
 void showAsyncAlert (const juce::String& title, const juce::String& message)
 {
@@ -140,14 +139,13 @@ void MPresetManager::createSettingsFile()
     const auto file = SystemFolders::applicationSupport()
                           .getChildFile (options.folderName)
                           .getChildFile (options.applicationName + "." + options.filenameSuffix);
-    // The framework reads the file it is given at once: it gets only one that
-    // reads as properties, so a FIFO or a huge file there never stalls the
-    // host. Otherwise the favourites live in memory only.
-    const auto stored = FavoritesFile::read (file, favoritesKey);
-    settingsFile = std::make_unique<juce::PropertiesFile> (stored.has_value() ? file : juce::File(), options);
-
+    // The properties file is never given the file: its constructor would
+    // parse it at once with the framework's parser, which is not made for
+    // what a damaged or hostile file holds. The favourites read it through
+    // our own reader and keep it themselves.
+    settingsFile = std::make_unique<juce::PropertiesFile> (juce::File(), options);
     presetListModel.settings = settingsFile.get();
-    presetListModel.favoritePaths = MListBoxModel::parseFavoritePaths (stored.value_or (juce::String()));
+    presetListModel.useFavoritesFile (file);
 }
 
 void MPresetManager::setUpButton (juce::ToggleButton& button, LAFs::ButtonLAF& laf, const juce::String& text)
@@ -757,11 +755,12 @@ void MPresetManager::saveCurrentPreset()
         return;
     }
 
-    // A preset another process deleted meanwhile is not brought back, and
-    // nothing is written without the lock.
+    // Nothing is written without the lock, and that is said whether or not
+    // the file is still there; with it, a preset another process deleted
+    // meanwhile is not brought back.
     const auto file = fileAtRow (row);
     const auto lock = lockPresetsFolder();
-    if (!file.existsAsFile())
+    if (lock.isHeld() && !file.existsAsFile())
         return;
 
     if (!lock.isHeld() || !writeCurrentState (file))
@@ -1107,7 +1106,9 @@ bool MPresetManager::removeItem (const juce::File& item) const
     if (!lock.isHeld())
         return false;
 
-    return item.isDirectory() ? item.moveToTrash() || item.deleteRecursively()
+    // A folder's content goes whatever its names: the framework's own delete
+    // lists them, which names that are not UTF-8 make it misread.
+    return item.isDirectory() ? item.moveToTrash() || FolderListing::deleteRecursively (item)
                               : item.moveToTrash() || item.deleteFile();
 }
 

@@ -6,6 +6,7 @@
 #include "presets/PresetFileTransfer.h"
 #include "presets/PresetNaming.h"
 #include "processor/AdvisoryLock.h"
+#include "processor/FolderListing.h"
 #include "processor/Globals.h"
 
 #include <filesystem>
@@ -65,10 +66,10 @@ juce::Array<juce::File> MTreeViewItem::visibleSubFolders (bool stopAtFirst) cons
 
     std::vector<std::string> chain;
     bool chainKnown = false;
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findDirectories))
+    for (const auto& entry : FolderListing::list (folder, juce::File::findDirectories))
     {
-        const auto sub = entry.getFile();
-        if (sub.getFileName().startsWithChar ('.') || entry.isHidden() || sub.isHidden())
+        const auto& sub = entry.file;
+        if (sub.getFileName().startsWithChar ('.') || sub.isHidden())
             continue;
 
         if (sub.isSymbolicLink())
@@ -342,12 +343,22 @@ bool MTreeViewItem::isPresetFile (const juce::File& file)
            !file.getFileNameWithoutExtension().equalsIgnoreCase ("Default");
 }
 
-juce::File MTreeViewItem::presetsFolderOfTree() const
+const MTreeViewItem& MTreeViewItem::topLevelItemBelowRoot() const
 {
     auto* top = this;
     while (top->parentItem != nullptr && top->parentItem->parentItem != nullptr)
         top = top->parentItem;
-    return top->folder;
+    return *top;
+}
+
+juce::File MTreeViewItem::presetsFolderOfTree() const
+{
+    return topLevelItemBelowRoot().folder;
+}
+
+juce::File MTreeViewItem::lockFolderOfTree() const
+{
+    return topLevelItemBelowRoot().folderToLock();
 }
 
 bool MTreeViewItem::isInsidePresets (const juce::File& f) const
@@ -412,7 +423,7 @@ void MTreeViewItem::dropFolder (const juce::File& dragged, bool copy)
 {
     const auto target = folder;
     const auto name = dragged.getFileName();
-    const AdvisoryLock lock (presetsFolderOfTree());
+    const AdvisoryLock lock (lockFolderOfTree());
 
     if (PresetNaming::otherItemNamed (target, name) != juce::File())
     {
@@ -440,7 +451,7 @@ void MTreeViewItem::dropPresets (const juce::Array<juce::File>& files, bool copy
 {
     const auto target = folder;
     bool anyFailed = false;
-    const AdvisoryLock lock (presetsFolderOfTree());
+    const AdvisoryLock lock (lockFolderOfTree());
 
     for (const auto& file : files)
     {
@@ -492,7 +503,7 @@ void MTreeViewItem::filesDropped (const juce::StringArray& files, int)
         return;
 
     bool anyFailed = false;
-    const AdvisoryLock lock (presetsFolderOfTree());
+    const AdvisoryLock lock (lockFolderOfTree());
     for (const auto& path : files)
     {
         const auto source = fileFromDescribedPath (path);

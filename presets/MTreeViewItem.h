@@ -148,9 +148,16 @@ public:
     // otherwise followed, so a cycle of links cannot grow the tree without end).
     juce::Array<juce::File> visibleSubFolders (bool stopAtFirst) const;
 
+protected:
+    // The folder whose lock guards changes below this item when it is a
+    // top-level item: its own.
+    virtual juce::File folderToLock() const { return folder; }
+
 private:
     void rescan();
+    const MTreeViewItem& topLevelItemBelowRoot() const;
     juce::File presetsFolderOfTree() const;
+    juce::File lockFolderOfTree() const;
     bool isInsidePresets (const juce::File& f) const;
     bool acceptsFolder (const juce::File& dragged) const;
     bool acceptsPresets (const juce::Array<juce::File>& files) const;

@@ -3,6 +3,7 @@
 #include "presets/PresetNaming.h"
 #include "processor/AdvisoryLock.h"
 #include "processor/FileRename.h"
+#include "processor/FolderListing.h"
 #include "processor/PartialFile.h"
 #include "processor/RegularFileInputStream.h"
 
@@ -50,15 +51,21 @@ bool copyBytes (const juce::File& source, const juce::File& destination)
 }
 
 // Copies the folder's content into an empty folder. Links are followed, but
-// not round a loop for ever.
+// not round a loop for ever. A name that is not UTF-8 fails the copy rather
+// than leave a copy short of it.
 bool copyContent (const juce::File& source, const juce::File& destination, int depth = 0)
 {
     if (depth > 64)
         return false;
 
-    for (const auto& entry : juce::RangedDirectoryIterator (source, false, "*", juce::File::findFilesAndDirectories))
+    int namesLeftOut = 0;
+    const auto entries = FolderListing::list (source, juce::File::findFilesAndDirectories, "*", &namesLeftOut);
+    if (namesLeftOut > 0)
+        return false;
+
+    for (const auto& entry : entries)
     {
-        const auto& item = entry.getFile();
+        const auto& item = entry.file;
         if (PartialFile::isPartialName (item.getFileName()))
             continue; // another save still in progress there
         if (item.getFileName() == AdvisoryLock::fileName)
@@ -66,7 +73,7 @@ bool copyContent (const juce::File& source, const juce::File& destination, int d
 
         const auto copy = PresetNaming::childOf (destination, item.getFileName());
 
-        const bool done = entry.isDirectory() ? copy.createDirectory().wasOk() && copyContent (item, copy, depth + 1)
+        const bool done = entry.isFolder ? copy.createDirectory().wasOk() && copyContent (item, copy, depth + 1)
                                               : copyBytes (item, copy);
         if (!done)
             return false;

@@ -1,5 +1,6 @@
 #include "presets/PresetNaming.h"
 
+#include "processor/FolderListing.h"
 #include "processor/Globals.h"
 
 namespace PresetNaming
@@ -95,9 +96,8 @@ juce::File otherItemNamed (const juce::File& folder, const juce::String& name, c
     if ((exact.exists() || exact.isSymbolicLink()) && !isSameItem (self, exact))
         return exact;
 
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+    for (const auto& item : FolderListing::files (folder, juce::File::findFilesAndDirectories))
     {
-        const auto item = entry.getFile();
         if (item.getFileName().equalsIgnoreCase (name) && !isSameItem (self, item))
             return item;
     }

@@ -25,9 +25,8 @@ std::recursive_mutex& processLock()
 
 // Polled rather than timed: the thread sanitizer does not follow the timed
 // wait the standard library uses, and a wait here is rare and short.
-bool lockProcessWithin (std::chrono::milliseconds wait)
+bool lockProcessBy (std::chrono::steady_clock::time_point deadline)
 {
-    const auto deadline = std::chrono::steady_clock::now() + wait;
     while (!processLock().try_lock())
     {
         if (std::chrono::steady_clock::now() >= deadline)
@@ -91,8 +90,10 @@ bool meansNoLocksAtAll (int error)
 
 AdvisoryLock::AdvisoryLock (const juce::File& folder, int maximumWaitMilliseconds) : key (keyFor (folder))
 {
-    const auto wait = std::chrono::milliseconds (maximumWaitMilliseconds);
-    if (!lockProcessWithin (wait))
+    // One deadline for both waits, so the wait within this process is not
+    // followed by the whole wait again for another process.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (maximumWaitMilliseconds);
+    if (!lockProcessBy (deadline))
         return;
 
     auto& locks = heldLocks();
@@ -103,18 +104,17 @@ AdvisoryLock::AdvisoryLock (const juce::File& folder, int maximumWaitMillisecond
         return;
     }
 
-    held = lockFolder (key, maximumWaitMilliseconds);
+    held = lockFolder (key, deadline);
     if (!held)
         processLock().unlock();
 }
 
-bool AdvisoryLock::lockFolder (const std::string& folder, int maximumWaitMilliseconds)
+bool AdvisoryLock::lockFolder (const std::string& folder, std::chrono::steady_clock::time_point deadline)
 {
     const auto descriptor = openLockFile (folder);
     if (descriptor < 0)
         return false;
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (maximumWaitMilliseconds);
     while (::flock (descriptor, LOCK_EX | LOCK_NB) != 0)
     {
         const auto error = errno;

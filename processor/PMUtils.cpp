@@ -2,6 +2,7 @@
 
 #include "platform/SystemFolders.h"
 #include "processor/AdvisoryLock.h"
+#include "processor/FolderListing.h"
 #include "processor/Globals.h"
 #include "processor/PartialFile.h"
 #include "processor/RegularFileInputStream.h"
@@ -98,7 +99,7 @@ bool PMUtils::readPreset (const juce::File& file, juce::MemoryBlock& bytes)
 
 juce::Array<juce::File> PMUtils::listPresetFiles() const
 {
-    auto files = presetsFolder.findChildFiles (juce::File::findFiles, false, "*" + Globals::PresetExtention);
+    auto files = FolderListing::files (presetsFolder, juce::File::findFiles, "*" + Globals::PresetExtention);
 
     // A FIFO or a device named like a preset is none.
     files.removeIf (
@@ -170,7 +171,7 @@ juce::Array<juce::File> PMUtils::checkDefaultPreset (juce::Array<juce::File> fil
     const auto preset = presetsFolder.getChildFile ("Default" + Globals::PresetExtention);
     preset.getParentDirectory().createDirectory();
 
-    const AdvisoryLock lock (presetsFolder);
+    const AdvisoryLock lock (presetsFolder, remainingLockWait());
     if (lock.isHeld() && !preset.exists() && !preset.isSymbolicLink())
     {
         appendDefaultPresetSettings();
@@ -182,6 +183,16 @@ juce::Array<juce::File> PMUtils::checkDefaultPreset (juce::Array<juce::File> fil
 
     files.add (preset);
     return files;
+}
+
+int PMUtils::remainingLockWait() const
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (!lockDeadline.has_value())
+        lockDeadline = now + std::chrono::milliseconds (lockWaitMilliseconds);
+
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds> (*lockDeadline - now);
+    return static_cast<int> (juce::jmax<std::chrono::milliseconds::rep> (0, left.count()));
 }
 
 void PMUtils::loadDefaultPreset (juce::AudioProcessor& processor) const

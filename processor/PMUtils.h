@@ -2,6 +2,11 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "processor/AdvisoryLock.h"
+
+#include <chrono>
+#include <optional>
+
 // The processor's preset utility: works on the top level of the presets
 // folder only (never in sub-folders). Message thread, or the thread that
 // constructs the processor.
@@ -36,6 +41,8 @@ public:
     // are appended to the live settings entries where they are missing. Only
     // made where nothing has that name: a listing can fail (a folder the user
     // may write but not read) and a Default that exists is never replaced.
+    // Every try shares one deadline for the presets folder's lock, so start-up
+    // and the editor that follows wait for another process once, not each.
     juce::Array<juce::File> checkDefaultPreset (juce::Array<juce::File> files) const;
 
     // Makes sure "Default" exists and hands its bytes to the processor's state restore.
@@ -44,6 +51,7 @@ public:
     juce::File presetsFolder;
     juce::AudioProcessorValueTreeState* valueTreeState = nullptr;
     juce::UndoManager* undoManager = nullptr;
+    int lockWaitMilliseconds = AdvisoryLock::waitMilliseconds;
 
 private:
     // The file the links at the end of the path lead to, as the system finds
@@ -57,4 +65,7 @@ private:
     juce::Array<juce::File> listPresetFiles() const;
     static bool isDefaultPreset (const juce::File& file);
     void appendDefaultPresetSettings() const;
+    int remainingLockWait() const;
+
+    mutable std::optional<std::chrono::steady_clock::time_point> lockDeadline;
 };

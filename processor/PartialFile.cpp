@@ -1,6 +1,7 @@
 #include "processor/PartialFile.h"
 
 #include "processor/FileRename.h"
+#include "processor/FolderListing.h"
 
 #include <cerrno>
 #include <random>
@@ -73,7 +74,7 @@ PartialFile::~PartialFile()
         ::close (descriptor);
 
     if (isValid())
-        kind == Kind::folder ? file.deleteRecursively() : file.deleteFile();
+        kind == Kind::folder ? FolderListing::deleteRecursively (file) : file.deleteFile();
 }
 
 bool PartialFile::write (const void* data, size_t size)
@@ -175,16 +176,15 @@ void PartialFile::removeStaleIn (const juce::File& folder)
 {
     const auto now = juce::Time::currentTimeMillis();
 
-    for (const auto& entry :
-         juce::RangedDirectoryIterator (folder, false, prefix + "*", juce::File::findFilesAndDirectories))
+    for (const auto& entry : FolderListing::list (folder, juce::File::findFilesAndDirectories, prefix + "*"))
     {
-        const auto& item = entry.getFile();
+        const auto& item = entry.file;
 
         if (!isPartialName (item.getFileName()) || !isStale (item, now))
             continue;
 
-        if (entry.isDirectory())
-            item.deleteRecursively();
+        if (entry.isFolder)
+            FolderListing::deleteRecursively (item);
         else
             item.deleteFile();
     }

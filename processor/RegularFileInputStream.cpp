@@ -73,6 +73,7 @@ bool RegularFileInputStream::readWhole (const juce::File& file, juce::MemoryBloc
     bool complete = false;
     {
         juce::MemoryOutputStream out (bytes, false);
+        out.preallocate (static_cast<size_t> (in.getTotalLength()));
         char buffer[65536];
         for (juce::int64 total = 0;;)
         {

@@ -26,15 +26,16 @@ inline constexpr int maximumNames = 64;
 
 void write (const juce::XmlElement& xml, juce::MemoryBlock& destination);
 
-// The live state tree (its parameter values flushed first) as state bytes.
+// The live state tree (its parameter values flushed first) as state bytes,
+// less any child a restore could not bring back as it is.
 void write (juce::AudioProcessorValueTreeState& state, juce::MemoryBlock& destination);
 
 // The XML element the bytes hold, or nullptr for anything else: too short, a
-// wrong magic number, a length that is not positive, text that is not UTF-8,
-// or text that is not a plain element tree as our writer makes it (attributes
-// only, each name once in an element; no text content, comments, CDATA,
-// document type or custom entities; at most maximumDepth levels and
-// maximumNames different names). Takes time linear in the text. The text is taken up to the stated length or
-// the end of the bytes, whichever comes first. Never reads outside the bytes.
+// wrong magic number, a length that is not positive, or text that is not a
+// plain element tree as our writer makes it (see StrictXmlReader; at most
+// maximumDepth levels and maximumNames different names). Takes time linear in
+// the text. The text is taken up to the stated length, its first zero byte
+// or the end of the bytes, whichever comes first. Never reads outside the
+// bytes.
 std::unique_ptr<juce::XmlElement> read (const void* data, int sizeInBytes);
 } // namespace StateBytes

@@ -11,6 +11,7 @@ packages=(
   libx11-dev libxtst-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
   libfreetype-dev libfontconfig1-dev libasound2-dev libgl-dev
   fonts-inter
+  libexpat1-dev
 )
 
 missing=()

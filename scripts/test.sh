@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test, then fuzzes the state restore and
-# runs the host-level tests under the address sanitizer, and runs the DSP and
-# processor tests under the thread sanitizer. Installs what it needs first.
+# Builds everything and runs every test, then fuzzes the state restore and the
+# favourites' settings file and runs the host-level tests under the address
+# sanitizer, and runs the DSP and processor tests under the thread sanitizer.
+# Installs what it needs first.
 # The host-level tests load the built VST3 and LV2 plug-ins as a host would;
 # the editor tests bring up a virtual display of their own when there is none.
 set -euo pipefail
@@ -17,12 +18,13 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
-# The state restore takes bytes from hosts and files: fuzz it built with the
-# address and undefined-behaviour sanitizers. MORVANE_FUZZ_SECONDS sets the
-# run time; a failure prints the seed that reproduces it (MORVANE_FUZZ_SEED).
+# The state restore takes bytes from hosts and files, the favourites come
+# from a file anything may have written: fuzz both built with the address and
+# undefined-behaviour sanitizers. MORVANE_FUZZ_SECONDS sets the run time of
+# each; a failure prints the seed that reproduces it (MORVANE_FUZZ_SEED).
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORVANE_SANITIZER=address \
     -DMORVANE_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build build-asan -j "$jobs" --target morvane_state_fuzz morvane_host_tests
+cmake --build build-asan -j "$jobs" --target morvane_fuzz morvane_host_tests
 UBSAN_OPTIONS=print_stacktrace=1 MORVANE_FUZZ_SECONDS="${MORVANE_FUZZ_SECONDS:-60}" \
     ctest --test-dir build-asan -L fuzz --output-on-failure
 

@@ -15,7 +15,7 @@ namespace
 class BrowserOddFiles : public PresetPanelTest
 {
 protected:
-    juce::File settingsFile() const { return panel->presetListModel.settings->getFile(); }
+    juce::File settingsFile() const { return panel->presetListModel.favoritesFile; }
 
     static bool isRegularFile (const juce::File& file)
     {

@@ -77,7 +77,7 @@ TEST_F (FavouritesKept, TwoBrowsersKeepEachOthersStars)
 // at that moment, so neither loses the other's.
 TEST_F (FavouritesKept, TwoProcessesKeepEachOthersStars)
 {
-    const auto settings = panel->presetListModel.settings->getFile();
+    const auto settings = panel->presetListModel.favoritesFile;
     constexpr int stars = 150;
     const auto presetOf = [this] (const juce::String& whose, int i)
     { return presetIn (presets(), whose + juce::String (i)); };
@@ -85,9 +85,8 @@ TEST_F (FavouritesKept, TwoProcessesKeepEachOthersStars)
     testing_support::ChildProcessCheck otherBrowser (
         [&]
         {
-            juce::PropertiesFile otherSettings (settings, {});
             MListBoxModel other;
-            other.settings = &otherSettings;
+            other.useFavoritesFile (settings);
             for (int i = 0; i < stars; ++i)
                 other.setFavorite (presetOf ("Theirs", i));
             return std::string();

@@ -65,7 +65,11 @@ struct SettingsFixture
     juce::PropertiesFile settings{scratch.folder.getChildFile ("favourites.settings"), {}};
     MListBoxModel model;
 
-    SettingsFixture() { model.settings = &settings; }
+    SettingsFixture()
+    {
+        model.settings = &settings;
+        model.favoritesFile = settings.getFile();
+    }
 
     juce::String stored() const { return settings.getValue ("favoritePresets", "<none>"); }
 };

@@ -5,6 +5,10 @@
 
 #include "processor/AdvisoryLock.h"
 
+#include <chrono>
+#include <future>
+#include <thread>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -130,3 +134,42 @@ TEST (AdvisoryLockFailures, OnlyAFileSystemWithoutLocksCountsAsHeld)
     }
 }
 } // namespace
+
+//==============================================================================
+// The whole wait has one deadline. A thread of ours holds a lock (on another
+// folder: this process has one holder at a time) for three quarters of the
+// wait, and the other process lets go half a wait after the deadline. A wait
+// for the other process begun afresh when our thread let go would still see
+// it let go; one that ends at the deadline does not.
+TEST (AdvisoryLockWait, TheWaitWithinThisProcessCountsTowardsTheDeadline)
+{
+    using namespace std::chrono;
+    constexpr auto wait = milliseconds (1000);
+    TemporaryFolder folder;
+    TemporaryFolder elsewhere;
+    StoppedLockHolder other (folder.get());
+    ASSERT_TRUE (other.isHolding());
+
+    std::promise<bool> oursTaken;
+    std::promise<steady_clock::time_point> waitBegan;
+    std::thread ours (
+        [&, began = waitBegan.get_future()]() mutable
+        {
+            steady_clock::time_point start;
+            {
+                const AdvisoryLock lock (elsewhere.get());
+                oursTaken.set_value (lock.isHeld());
+                start = began.get();
+                std::this_thread::sleep_until (start + wait * 3 / 4);
+            }
+            std::this_thread::sleep_until (start + wait * 3 / 2);
+            other.resumeAndWait();
+        });
+    const bool oursHeld = oursTaken.get_future().get();
+    waitBegan.set_value (steady_clock::now());
+    const bool taken = AdvisoryLock (folder.get(), static_cast<int> (wait.count())).isHeld();
+    ours.join();
+
+    EXPECT_TRUE (oursHeld);
+    EXPECT_FALSE (taken);
+}

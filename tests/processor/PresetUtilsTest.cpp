@@ -1,7 +1,11 @@
 #include "support/ProcessorTesting.h"
+#include "support/StoppedLockHolder.h"
 #include "support/WithoutRootRights.h"
 
 #include "processor/PartialFile.h"
+
+#include <chrono>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -202,6 +206,33 @@ TEST_F (PresetUtilsOnALiveState, FailedWritesLeaveNoPresetAndAddNoEntryTwice)
         EXPECT_EQ (entriesWithKey (processor, key), 1) << key;
     EXPECT_EQ (processor.getEXTRAState (Globals::pPresetName, Globals::pEXTRATree).toString(), "Folder/Bass");
     EXPECT_EQ (processor.getEXTRAState (Globals::pWindowWidth, Globals::pEXTRATree).toString(), "285.0");
+}
+
+// Start-up tries to make the Default, and so does the editor that opens next:
+// while another process holds the presets folder, they wait for it once in
+// all, not each the whole time.
+TEST_F (PresetUtilsOnALiveState, TriesToMakeTheDefaultShareOneWaitForTheLock)
+{
+    using namespace std::chrono_literals;
+    const auto defaultPreset = utils.presetsFolder.getChildFile (defaultName);
+    ASSERT_TRUE (utils.presetsFolder.createDirectory());
+    utils.lockWaitMilliseconds = 1000;
+
+    StoppedLockHolder other (utils.presetsFolder, [] { std::this_thread::sleep_for (700ms); });
+    ASSERT_TRUE (other.isHolding());
+    utils.checkDefaultPreset ({});
+    EXPECT_FALSE (defaultPreset.exists());
+
+    // The other process goes on and lets go 0.7 s later: the next try has no
+    // wait left, so it does not outlast it.
+    std::thread letGo ([&] { other.resumeAndWait(); });
+    utils.checkDefaultPreset ({});
+    EXPECT_FALSE (defaultPreset.exists());
+    letGo.join();
+
+    // Once it is gone, a try takes the lock at once.
+    utils.checkDefaultPreset ({});
+    EXPECT_TRUE (defaultPreset.existsAsFile());
 }
 
 class WholeFileWrites : public ::testing::Test

@@ -1,3 +1,4 @@
+#include "support/HostileXml.h"
 #include "support/ProcessorTesting.h"
 
 #include "processor/StateBytes.h"
@@ -268,15 +269,6 @@ juce::MemoryBlock bytesOf (std::initializer_list<int> values)
     for (auto v : values)
         block.append (&v, 1);
     return block;
-}
-
-std::string repeated (const std::string& text, int times)
-{
-    std::string result;
-    result.reserve (text.size() * static_cast<size_t> (times));
-    for (int i = 0; i < times; ++i)
-        result += text;
-    return result;
 }
 
 TEST_F (StateBytesTest, BytesThatAreNotAStateLeaveTheStateAsItWas)

@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 // Main of the test binaries that build processors, editors or windows.
@@ -65,6 +66,9 @@ int main (int argc, char** argv)
         result = RUN_ALL_TESTS();
     }
 
-    sandbox.deleteRecursively();
+    // Not the framework's delete: it misreads names that are not UTF-8, which
+    // some tests make.
+    std::error_code ignored;
+    std::filesystem::remove_all (sandbox.getFullPathName().toStdString(), ignored);
     return result;
 }

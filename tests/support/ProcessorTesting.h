@@ -11,6 +11,7 @@
 #include <string>
 
 #include "processor/AdvisoryLock.h"
+#include "processor/FolderListing.h"
 #include "processor/PluginProcessor.h"
 
 namespace juce
@@ -80,7 +81,7 @@ class TemporaryFolder
 {
 public:
     TemporaryFolder() : folder (makeUniqueFolder ("morvane-test-folder")) {}
-    ~TemporaryFolder() { folder.deleteRecursively(); }
+    ~TemporaryFolder() { FolderListing::deleteRecursively (folder); }
 
     const juce::File& get() const { return folder; }
 

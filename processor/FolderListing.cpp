@@ -1,0 +1,77 @@
+#include "processor/FolderListing.h"
+
+#include "processor/Utf8Text.h"
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include <dirent.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+
+namespace
+{
+struct FolderCloser
+{
+    void operator() (DIR* folder) const { ::closedir (folder); }
+};
+
+} // namespace
+
+std::vector<FolderListing::Entry> FolderListing::list (const juce::File& folder, int whatToLookFor,
+                                                       const juce::String& wildcard, int* namesLeftOut)
+{
+    std::vector<Entry> entries;
+    const auto path = folder.getFullPathName();
+    if (path.isEmpty())
+        return entries;
+
+    const std::unique_ptr<DIR, FolderCloser> listing (::opendir (path.toRawUTF8()));
+    if (listing == nullptr)
+        return entries;
+
+    const auto pattern = wildcard.toStdString();
+    const auto parent = juce::File::addTrailingSeparator (path);
+
+    while (const auto* entry = ::readdir (listing.get()))
+    {
+        const char* name = entry->d_name;
+        if (std::strcmp (name, ".") == 0 || std::strcmp (name, "..") == 0 ||
+            ::fnmatch (pattern.c_str(), name, FNM_CASEFOLD) != 0)
+            continue;
+
+        if (!Utf8Text::isValid (name, std::strlen (name)))
+        {
+            if (namesLeftOut != nullptr)
+                ++*namesLeftOut;
+            continue;
+        }
+
+        const juce::File file (parent + juce::String::fromUTF8 (name));
+        struct stat status
+        {
+        };
+        const bool isFolder = ::stat (file.getFullPathName().toRawUTF8(), &status) == 0 && S_ISDIR (status.st_mode);
+
+        if ((whatToLookFor & (isFolder ? juce::File::findDirectories : juce::File::findFiles)) != 0)
+            entries.push_back ({file, isFolder});
+    }
+    return entries;
+}
+
+juce::Array<juce::File> FolderListing::files (const juce::File& folder, int whatToLookFor,
+                                              const juce::String& wildcard)
+{
+    juce::Array<juce::File> found;
+    for (const auto& entry : list (folder, whatToLookFor, wildcard))
+        found.add (entry.file);
+    return found;
+}
+
+bool FolderListing::deleteRecursively (const juce::File& item)
+{
+    std::error_code error;
+    std::filesystem::remove_all (item.getFullPathName().toStdString(), error);
+    return !error;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// Checks of text taken from outside before anything else reads it: the
+// framework's own UTF-8 walk takes some invalid bytes for the end of the text
+// and others for other characters.
+class Utf8Text
+{
+public:
+    // Strict UTF-8 (no overlong forms, no surrogates, nothing beyond
+    // U+10FFFF) without a zero byte.
+    static bool isValid (const char* text, size_t size);
+
+    // Strict UTF-8 whose every character passes the test.
+    static bool holdsOnly (const char* text, size_t size, bool (*allowed) (juce::uint32 character));
+};
