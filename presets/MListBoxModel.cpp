@@ -207,7 +207,7 @@ void MListBoxModel::changeFavorites (const std::function<void (juce::StringArray
         FavoritesFile::change (favoritesFile, favoritesKey,
                                [&] (const juce::String& text)
                                {
-                                   const auto memoryOnly = favoritesNoFileHolds();
+                                   const auto memoryOnly = memoryOnlyFavorites();
                                    favoritePaths = parseFavoritePaths (text);
                                    favoritePaths.addArray (memoryOnly);
                                    change (favoritePaths);
@@ -278,7 +278,7 @@ juce::String MListBoxModel::storedFavoritePaths (const juce::StringArray& paths)
     return kept.joinIntoString ("\n");
 }
 
-juce::StringArray MListBoxModel::favoritesNoFileHolds() const
+juce::StringArray MListBoxModel::memoryOnlyFavorites() const
 {
     juce::StringArray paths;
     for (const auto& path : favoritePaths)

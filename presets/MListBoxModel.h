@@ -47,10 +47,6 @@ public:
     // The stored "favoritePresets" value as favourites: one path a line,
     // blank lines dropped, duplicates (ignoring case) after the first dropped.
     static juce::StringArray parseFavoritePaths (const juce::String& stored);
-    // The favourites as stored: joined by newlines, leaving out each path
-    // that would not read back as itself (one with a line break, or with
-    // bytes that are not UTF-8), so the others are kept.
-    static juce::String storedFavoritePaths (const juce::StringArray& paths);
 
     // Star and name geometry of a row of the given height.
     struct RowLayout
@@ -88,6 +84,11 @@ private:
     void removeFavoriteIgnoringCase (const juce::String& path);
     void changeFavorites (const std::function<void (juce::StringArray&)>& change);
     void keepInSettings() const;
-    juce::StringArray favoritesNoFileHolds() const;
+    // The favourites as stored: joined by newlines, leaving out each path
+    // that would not read back as itself (one with a line break, or with
+    // bytes that are not UTF-8), so the others are kept.
+    static juce::String storedFavoritePaths (const juce::StringArray& paths);
+    // The favourites no file can hold, which live in memory only.
+    juce::StringArray memoryOnlyFavorites() const;
     static bool readsBack (const juce::String& path);
 };
