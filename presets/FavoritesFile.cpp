@@ -25,9 +25,8 @@ std::unique_ptr<juce::XmlElement> FavoritesFile::load (const juce::File& file)
 
     // Our own names are counted from the start, so the file written after a
     // change, which may add an entry, uses no more than was read.
-    static const StrictXmlReader::Rules rules{StateBytes::maximumDepth,
-                                              StateBytes::maximumNames,
-                                              {"PROPERTIES", "VALUE", "name", "val"}};
+    static const StrictXmlReader::Rules rules{
+        StateBytes::maximumDepth, StateBytes::maximumNames, {"PROPERTIES", "VALUE", "name", "val"}};
     auto xml = StrictXmlReader::read (static_cast<const char*> (bytes.getData()), bytes.getSize(), rules);
     if (xml == nullptr || !xml->hasTagName (fileTag))
         return {};

@@ -45,7 +45,8 @@ public:
         for (auto character = path.getCharPointer(); !character.isEmpty();)
         {
             const auto c = character.getAndAdvance();
-            const auto upper = c < 128 ? asciiUpperCase[static_cast<size_t> (c)] : juce::CharacterFunctions::toUpperCase (c);
+            const auto upper =
+                c < 128 ? asciiUpperCase[static_cast<size_t> (c)] : juce::CharacterFunctions::toUpperCase (c);
             hash = hash * 101 + static_cast<size_t> (upper);
         }
         return hash;

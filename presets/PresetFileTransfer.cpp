@@ -74,7 +74,7 @@ bool copyContent (const juce::File& source, const juce::File& destination, int d
         const auto copy = PresetNaming::childOf (destination, item.getFileName());
 
         const bool done = entry.isFolder ? copy.createDirectory().wasOk() && copyContent (item, copy, depth + 1)
-                                              : copyBytes (item, copy);
+                                         : copyBytes (item, copy);
         if (!done)
             return false;
     }

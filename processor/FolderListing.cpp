@@ -16,7 +16,6 @@ struct FolderCloser
 {
     void operator() (DIR* folder) const { ::closedir (folder); }
 };
-
 } // namespace
 
 std::vector<FolderListing::Entry> FolderListing::list (const juce::File& folder, int whatToLookFor,
@@ -60,8 +59,7 @@ std::vector<FolderListing::Entry> FolderListing::list (const juce::File& folder,
     return entries;
 }
 
-juce::Array<juce::File> FolderListing::files (const juce::File& folder, int whatToLookFor,
-                                              const juce::String& wildcard)
+juce::Array<juce::File> FolderListing::files (const juce::File& folder, int whatToLookFor, const juce::String& wildcard)
 {
     juce::Array<juce::File> found;
     for (const auto& entry : list (folder, whatToLookFor, wildcard))

@@ -12,9 +12,8 @@ const StrictXmlReader::Rules& stateRules()
     // Our own names are counted from the start, so the state saved after a
     // restore, which may add parameter children and settings entries, uses
     // no more than was read.
-    static const StrictXmlReader::Rules rules{StateBytes::maximumDepth,
-                                              StateBytes::maximumNames,
-                                              {"EXTRA", "MRVN", "PARAM", "id", "value"}};
+    static const StrictXmlReader::Rules rules{
+        StateBytes::maximumDepth, StateBytes::maximumNames, {"EXTRA", "MRVN", "PARAM", "id", "value"}};
     return rules;
 }
 

@@ -167,8 +167,7 @@ std::unique_ptr<juce::XmlElement> StrictXmlReader::read (const char* utf8, size_
 {
     // Checked first: expat takes a UTF-16 document by its byte-order mark, or
     // by the zero bytes of its first character, whatever encoding it is told.
-    if (utf8 == nullptr || size == 0 || size > static_cast<size_t> (INT_MAX) ||
-        !Utf8Text::isValid (utf8, size))
+    if (utf8 == nullptr || size == 0 || size > static_cast<size_t> (INT_MAX) || !Utf8Text::isValid (utf8, size))
         return {};
 
     return TreeBuilder (rules).parse (utf8, size);

@@ -89,9 +89,8 @@ TEST (FavouritesFuzz, AnyFileKeepsItsFavouritesOrIsLeftAsItWas)
 
         const auto after = FavoritesFile::read (file, key);
         ASSERT_TRUE (after.has_value()) << "the file written is refused:\n" << fileText (file) << "\ninput: " << text;
-        ASSERT_EQ (MListBoxModel::parseFavoritePaths (*after), expected)
-            << "the file written reads back otherwise:\n"
-            << fileText (file) << "\ninput: " << text;
+        ASSERT_EQ (MListBoxModel::parseFavoritePaths (*after), expected) << "the file written reads back otherwise:\n"
+                                                                         << fileText (file) << "\ninput: " << text;
         mutator.addSeed (text);
 
         if (HasFatalFailure())

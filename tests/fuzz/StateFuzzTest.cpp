@@ -69,7 +69,8 @@ TEST (StateFuzz, AnyBytesLeaveAUsableStateOrNoChange)
 
     const auto seconds = fuzzing::environmentNumber ("MORVANE_FUZZ_SECONDS", 0);
     const auto iterations = fuzzing::environmentNumber ("MORVANE_FUZZ_ITERATIONS", 2000);
-    const auto seed = fuzzing::environmentNumber ("MORVANE_FUZZ_SEED", seconds > 0 ? juce::Time::currentTimeMillis() : 1);
+    const auto seed =
+        fuzzing::environmentNumber ("MORVANE_FUZZ_SEED", seconds > 0 ? juce::Time::currentTimeMillis() : 1);
     std::cout << "state fuzz seed " << seed << std::endl;
 
     fuzzing::TextMutator mutator (seed);

@@ -53,20 +53,19 @@ void PrintTo (const HostileCase& hostileCase, std::ostream* os)
 
 const HostileCase hostileCases[] = {
     {"instructionThenText", [] (const Document& d, const std::string&) { return d.around ("<?p?>x"); }},
-    {"entityThroughItself",
-     [] (const Document& d, const std::string&)
+    {"entityThroughItself", [] (const Document& d, const std::string&)
      { return "<!DOCTYPE " + d.root + " [<!ENTITY e \"&e;\">]>" + d.around (d.entry ("&e;")); }},
     {"billionLaughs",
      [] (const Document& d, const std::string&)
-     { return "<!DOCTYPE " + d.root + " [" + testing_support::billionLaughsEntities ('j') + "]>" + d.around (d.entry ("&j;")); }},
-    {"fortyThousandLevels",
-     [] (const Document& d, const std::string&)
+     {
+         return "<!DOCTYPE " + d.root + " [" + testing_support::billionLaughsEntities ('j') + "]>" +
+                d.around (d.entry ("&j;"));
+     }},
+    {"fortyThousandLevels", [] (const Document& d, const std::string&)
      { return declaration + d.around (repeated ("<a>", 40000) + repeated ("</a>", 40000)); }},
-    {"externalEndlessFile",
-     [] (const Document& d, const std::string&)
+    {"externalEndlessFile", [] (const Document& d, const std::string&)
      { return "<!DOCTYPE " + d.root + " SYSTEM \"/dev/zero\">" + d.around (d.entry ("&e;")); }},
-    {"externalFifo",
-     [] (const Document& d, const std::string& fifo)
+    {"externalFifo", [] (const Document& d, const std::string& fifo)
      { return "<!DOCTYPE " + d.root + " SYSTEM \"" + fifo + "\">" + d.around (d.entry ("&e;")); }},
     {"invalidUtf8",
      [] (const Document& d, const std::string&) { return declaration + d.around (d.entry ("\x80 caf\xe9")); }},
@@ -198,7 +197,8 @@ TEST_P (HostileFiles, ADefaultPresetLetsTheProcessorStart)
         {
             PluginProcessor started;
             auto& attack = testing_support::parameter (started, pAttackSldr);
-            return std::string (attack.getValue() != attack.getDefaultValue() ? "the attack is not its default; " : "") +
+            return std::string (attack.getValue() != attack.getDefaultValue() ? "the attack is not its default; "
+                                                                              : "") +
                    playsThrough (started);
         });
 

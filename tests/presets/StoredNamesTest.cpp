@@ -49,10 +49,7 @@ const Name listedNames[] = {
 class StoredNames : public PresetPanelTest
 {
 protected:
-    juce::File presetNamed (const std::string& name)
-    {
-        return writePreset (presets(), rawString (name), 5.0f);
-    }
+    juce::File presetNamed (const std::string& name) { return writePreset (presets(), rawString (name), 5.0f); }
 
     // A preset file under a name that may not be UTF-8, made as the system
     // makes it, and the framework's file for its path.

@@ -37,8 +37,8 @@ TEST (FolderListing, ListsWhatTheFrameworkListsForUtf8Names)
 {
     TemporaryFolder folder;
     const auto& f = folder.get();
-    for (const auto* name : {"a.MorvanePreset", "B.MORVANEPRESET", ".hidden.MorvanePreset", "notes.txt",
-                             "caf\xc3\xa9.MorvanePreset"})
+    for (const auto* name :
+         {"a.MorvanePreset", "B.MORVANEPRESET", ".hidden.MorvanePreset", "notes.txt", "caf\xc3\xa9.MorvanePreset"})
         ASSERT_TRUE (makeFile (f, name));
     for (const auto* name : {"Sub", ".HiddenSub", "Sub.MorvanePreset"})
         ASSERT_EQ (::mkdir (pathIn (f, name).c_str(), 0755), 0);

@@ -30,7 +30,8 @@ TEST (StrictXmlReader, ReadsBackWhatTheWriterWrites)
 {
     juce::StringArray favourites;
     for (int i = 0; i < 20000; ++i)
-        favourites.add ("/presets/Pack " + juce::String (i) + "/Pad & \"Lead\" <" + juce::String (i) + ">.MorvanePreset");
+        favourites.add ("/presets/Pack " + juce::String (i) + "/Pad & \"Lead\" <" + juce::String (i) +
+                        ">.MorvanePreset");
 
     const juce::String values[] = {
         "",
@@ -56,15 +57,15 @@ TEST (StrictXmlReader, ReadsBackWhatTheWriterWrites)
         EXPECT_EQ (back->getChildElement (0)->getStringAttribute ("val"), value);
         EXPECT_EQ (back->toString(), properties.toString());
 
-        const auto singleLine =
-            properties.toString (juce::XmlElement::TextFormat().singleLine()).toStdString();
+        const auto singleLine = properties.toString (juce::XmlElement::TextFormat().singleLine()).toStdString();
         EXPECT_NE (read (singleLine), nullptr);
     }
 }
 
 TEST (StrictXmlReader, TakesAByteOrderMarkAndAttributesInTheirOrder)
 {
-    const auto back = read ("\xef\xbb\xbf<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<A z='1' b=\"&#x41;&#66;\" a=''/>");
+    const auto back =
+        read ("\xef\xbb\xbf<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<A z='1' b=\"&#x41;&#66;\" a=''/>");
     ASSERT_NE (back, nullptr);
     ASSERT_EQ (back->getNumAttributes(), 3);
     EXPECT_EQ (back->getAttributeName (0), "z");
@@ -133,8 +134,7 @@ TEST (StrictXmlReader, TakesTheLimitsThemselves)
     EXPECT_NE (read ("<A><A><A><A/></A></A></A>"), nullptr) << "as deep as allowed";
     EXPECT_NE (read ("<A b='' c='' d='' e='' f='' g=''/>"), nullptr) << "as many names as allowed, OWN counted";
     EXPECT_NE (read ("<OWN b='' c='' d='' e='' f='' g='' A=''/>"), nullptr) << "own names count once";
-    EXPECT_NE (read ("<A>" + repeated ("<b c='1'/>", 100000) + "</A>"), nullptr)
-        << "names used again and again";
+    EXPECT_NE (read ("<A>" + repeated ("<b c='1'/>", 100000) + "</A>"), nullptr) << "names used again and again";
 }
 
 TEST (StrictXmlReader, SaysWhichTextsReadBack)
