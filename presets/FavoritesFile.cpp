@@ -1,10 +1,10 @@
 #include "presets/FavoritesFile.h"
 
-#include "processor/AdvisoryLock.h"
+#include "files/AdvisoryLock.h"
+#include "files/RegularFileInputStream.h"
+#include "files/StrictXmlReader.h"
 #include "processor/PMUtils.h"
-#include "processor/RegularFileInputStream.h"
 #include "processor/StateBytes.h"
-#include "processor/StrictXmlReader.h"
 
 namespace
 {

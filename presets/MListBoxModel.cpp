@@ -1,13 +1,13 @@
 #include "presets/MListBoxModel.h"
 
 #include "controls/Fonts.h"
+#include "files/FolderListing.h"
+#include "files/StrictXmlReader.h"
 #include "presets/FavoritesFile.h"
 #include "presets/MListBox.h"
 #include "presets/PresetListOrder.h"
 #include "presets/StarHitArea.h"
-#include "processor/FolderListing.h"
 #include "processor/Globals.h"
-#include "processor/StrictXmlReader.h"
 
 #include <array>
 #include <unordered_set>

@@ -1,10 +1,10 @@
 #include "presets/MPresetManager.h"
 
+#include "files/FileRename.h"
+#include "files/FolderListing.h"
 #include "platform/SystemFolders.h"
 #include "presets/PresetListWiring.h"
 #include "presets/PresetNaming.h"
-#include "processor/FileRename.h"
-#include "processor/FolderListing.h"
 #include "processor/Globals.h"
 #include "processor/PMUtils.h"
 #include "processor/PluginProcessor.h"

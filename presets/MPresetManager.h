@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "controls/ButtonLAF.h"
+#include "files/AdvisoryLock.h"
 #include "presets/FavoritesTreeItem.h"
 #include "presets/LookAndFeel_MTree.h"
 #include "presets/MListBox.h"
@@ -17,7 +18,6 @@
 #include "presets/SuperRootItem.h"
 #include "presets/TreeEditorLAF.h"
 #include "presets/WarningInlinePanel.h"
-#include "processor/AdvisoryLock.h"
 
 class PluginProcessor;
 

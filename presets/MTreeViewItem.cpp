@@ -1,12 +1,12 @@
 #include "presets/MTreeViewItem.h"
 
 #include "controls/Fonts.h"
+#include "files/AdvisoryLock.h"
+#include "files/FolderListing.h"
 #include "presets/MTreeItemFoldersFirstNaturalComparator.h"
 #include "presets/MTreeView.h"
 #include "presets/PresetFileTransfer.h"
 #include "presets/PresetNaming.h"
-#include "processor/AdvisoryLock.h"
-#include "processor/FolderListing.h"
 #include "processor/Globals.h"
 
 #include <filesystem>

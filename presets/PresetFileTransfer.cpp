@@ -1,11 +1,11 @@
 #include "presets/PresetFileTransfer.h"
 
+#include "files/AdvisoryLock.h"
+#include "files/FileRename.h"
+#include "files/FolderListing.h"
+#include "files/PartialFile.h"
+#include "files/RegularFileInputStream.h"
 #include "presets/PresetNaming.h"
-#include "processor/AdvisoryLock.h"
-#include "processor/FileRename.h"
-#include "processor/FolderListing.h"
-#include "processor/PartialFile.h"
-#include "processor/RegularFileInputStream.h"
 
 #include <filesystem>
 

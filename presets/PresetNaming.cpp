@@ -1,6 +1,6 @@
 #include "presets/PresetNaming.h"
 
-#include "processor/FolderListing.h"
+#include "files/FolderListing.h"
 #include "processor/Globals.h"
 
 namespace PresetNaming

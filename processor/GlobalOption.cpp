@@ -1,6 +1,6 @@
 #include "processor/GlobalOption.h"
 
-#include "processor/AdvisoryLock.h"
+#include "files/AdvisoryLock.h"
 #include "processor/Globals.h"
 #include "processor/StateBytes.h"
 

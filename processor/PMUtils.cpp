@@ -1,11 +1,11 @@
 #include "processor/PMUtils.h"
 
+#include "files/AdvisoryLock.h"
+#include "files/FolderListing.h"
+#include "files/PartialFile.h"
+#include "files/RegularFileInputStream.h"
 #include "platform/SystemFolders.h"
-#include "processor/AdvisoryLock.h"
-#include "processor/FolderListing.h"
 #include "processor/Globals.h"
-#include "processor/PartialFile.h"
-#include "processor/RegularFileInputStream.h"
 #include "processor/StateBytes.h"
 
 #include <cerrno>

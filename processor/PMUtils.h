@@ -2,7 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "processor/AdvisoryLock.h"
+#include "files/AdvisoryLock.h"
 
 #include <chrono>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "processor/StateBytes.h"
 
-#include "processor/StrictXmlReader.h"
+#include "files/StrictXmlReader.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test, then fuzzes the state restore and the
 # favourites' settings file and runs the host-level tests under the address
-# sanitizer, and runs the DSP and processor tests under the thread sanitizer.
+# sanitizer, and runs the DSP, processor and file-unit tests under the thread
+# sanitizer.
 # Installs what it needs first.
 # The host-level tests load the built VST3 and LV2 plug-ins as a host would;
 # the editor tests bring up a virtual display of their own when there is none.
@@ -41,10 +42,13 @@ UBSAN_OPTIONS=print_stacktrace=1 \
 
 # Thread checks: the compressor engine and the processor take parameter,
 # oversampling and state changes and meter reads on other threads while
-# blocks run. Any report fails the run.
+# blocks run, and the folders' lock is taken from several threads. Any report
+# fails the run.
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORVANE_SANITIZER=thread \
     -DMORVANE_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build build-tsan -j "$jobs" --target morvane_dsp_tests morvane_processor_tests
+cmake --build build-tsan -j "$jobs" --target morvane_dsp_tests morvane_processor_tests \
+    morvane_files_tests
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
 build-tsan/tests/morvane_dsp_tests
 build-tsan/tests/morvane_processor_tests
+build-tsan/tests/morvane_files_tests

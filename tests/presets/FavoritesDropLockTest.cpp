@@ -1,6 +1,6 @@
 #include "DragDropFixture.h"
 
-#include "processor/AdvisoryLock.h"
+#include "files/AdvisoryLock.h"
 #include "support/StoppedLockHolder.h"
 
 #include <chrono>

@@ -1,7 +1,7 @@
 #include "PresetPanelFixture.h"
 
+#include "files/AdvisoryLock.h"
 #include "presets/PresetFileTransfer.h"
-#include "processor/AdvisoryLock.h"
 #include "processor/PMUtils.h"
 #include "support/StoppedLockHolder.h"
 

@@ -1,8 +1,8 @@
 #include "PresetPanelFixture.h"
 
+#include "files/FolderListing.h"
 #include "presets/MTreeViewItem.h"
 #include "presets/PresetFileTransfer.h"
-#include "processor/FolderListing.h"
 
 #include <string>
 

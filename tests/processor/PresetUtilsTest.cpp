@@ -2,7 +2,7 @@
 #include "support/StoppedLockHolder.h"
 #include "support/WithoutRootRights.h"
 
-#include "processor/PartialFile.h"
+#include "files/PartialFile.h"
 
 #include <chrono>
 #include <thread>

@@ -3,7 +3,7 @@
 #include "support/WithoutRootRights.h"
 
 #include "editor/DefaultPresetSize.h"
-#include "processor/AdvisoryLock.h"
+#include "files/AdvisoryLock.h"
 #include "processor/GlobalOption.h"
 #include "processor/StateBytes.h"
 

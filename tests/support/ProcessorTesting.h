@@ -10,8 +10,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "processor/AdvisoryLock.h"
-#include "processor/FolderListing.h"
+#include "files/AdvisoryLock.h"
+#include "files/FolderListing.h"
 #include "processor/PluginProcessor.h"
 
 namespace juce

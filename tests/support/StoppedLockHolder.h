@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/AdvisoryLock.h"
+#include "files/AdvisoryLock.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,6 +1,6 @@
 #include "support/ProcessorTesting.h"
 
-#include "processor/FolderListing.h"
+#include "files/FolderListing.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "processor/FileRename.h"
+#include "files/FileRename.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "processor/StrictXmlReader.h"
+#include "files/StrictXmlReader.h"
 #include "support/HostileXml.h"
 
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "processor/Utf8Text.h"
+#include "files/Utf8Text.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
-#include "processor/PartialFile.h"
+#include "files/PartialFile.h"
 
-#include "processor/FileRename.h"
-#include "processor/FolderListing.h"
+#include "files/FileRename.h"
+#include "files/FolderListing.h"
 
 #include <cerrno>
 #include <random>

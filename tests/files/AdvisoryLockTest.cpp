@@ -3,7 +3,7 @@
 #include "support/SystemFlock.h"
 #include "support/WithoutRootRights.h"
 
-#include "processor/AdvisoryLock.h"
+#include "files/AdvisoryLock.h"
 
 #include <chrono>
 #include <future>

@@ -1,4 +1,4 @@
-#include "processor/AdvisoryLock.h"
+#include "files/AdvisoryLock.h"
 
 #include <cerrno>
 #include <chrono>

@@ -1,6 +1,6 @@
 #include "support/ProcessorTesting.h"
 
-#include "processor/PartialFile.h"
+#include "files/PartialFile.h"
 
 using namespace testing_support;
 

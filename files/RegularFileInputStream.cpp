@@ -1,4 +1,4 @@
-#include "processor/RegularFileInputStream.h"
+#include "files/RegularFileInputStream.h"
 
 #include <cerrno>
 

@@ -1,6 +1,6 @@
-#include "processor/FolderListing.h"
+#include "files/FolderListing.h"
 
-#include "processor/Utf8Text.h"
+#include "files/Utf8Text.h"
 
 #include <cstring>
 #include <filesystem>

@@ -1,6 +1,6 @@
-#include "processor/StrictXmlReader.h"
+#include "files/StrictXmlReader.h"
 
-#include "processor/Utf8Text.h"
+#include "files/Utf8Text.h"
 
 #include <expat.h>
 
