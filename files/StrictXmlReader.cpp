@@ -48,8 +48,6 @@ public:
         XML_SetCharacterDataHandler (parser, characters);
         XML_SetStartDoctypeDeclHandler (parser, refuseDocumentType);
         XML_SetEntityDeclHandler (parser, refuseEntity);
-        XML_SetCommentHandler (parser, refuseComment);
-        XML_SetProcessingInstructionHandler (parser, refuseInstruction);
         XML_SetStartCdataSectionHandler (parser, refuseCdata);
 
         // All of it in one call: expat then never scans a token twice.
@@ -150,8 +148,6 @@ private:
         of (data).refuse();
     }
 
-    static void XMLCALL refuseComment (void* data, const XML_Char*) { of (data).refuse(); }
-    static void XMLCALL refuseInstruction (void* data, const XML_Char*, const XML_Char*) { of (data).refuse(); }
     static void XMLCALL refuseCdata (void* data) { of (data).refuse(); }
 
     const StrictXmlReader::Rules& rules;

@@ -6,13 +6,13 @@
 
 // Reads XML text that comes from outside (host state, preset files, the
 // favourites' settings file) into an element tree, through expat, a parser
-// made for untrusted input. Takes only what our own writers make: an optional
-// XML declaration and one tree of elements with attributes, white space
-// between them. Refuses text that is not UTF-8, a document type (so no entity
-// is ever declared and nothing external is ever read), text content, CDATA,
-// comments and processing instructions, nesting deeper than the rules allow
-// and more different names than they allow. Time and memory are linear in
-// the text.
+// made for untrusted input. Takes what our own writers make: an optional XML
+// declaration and one tree of elements with attributes, white space between
+// them; comments and processing instructions, which people and other programs
+// add, are skipped unread. Refuses text that is not UTF-8, a document type (so
+// no entity is ever declared and nothing external is ever read), text
+// content, CDATA, nesting deeper than the rules allow and more different names
+// than they allow. Time and memory are linear in the text.
 class StrictXmlReader
 {
 public:

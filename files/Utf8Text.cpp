@@ -1,5 +1,7 @@
 #include "files/Utf8Text.h"
 
+#include <cstring>
+
 namespace
 {
 bool isContinuation (unsigned char byte, unsigned char lowest = 0x80, unsigned char highest = 0xbf)
@@ -71,4 +73,10 @@ bool Utf8Text::holdsOnly (const char* text, size_t size, bool (*allowed) (juce::
 bool Utf8Text::isValid (const char* text, size_t size)
 {
     return holdsOnly (text, size, [] (juce::uint32 character) { return character != 0; });
+}
+
+bool Utf8Text::isValid (const juce::String& text)
+{
+    const auto* bytes = text.toRawUTF8();
+    return isValid (bytes, std::strlen (bytes));
 }

@@ -12,6 +12,12 @@ public:
     // U+10FFFF) without a zero byte.
     static bool isValid (const char* text, size_t size);
 
+    // The same check of the bytes a string holds as they are. The framework
+    // makes a string of a dropped file's path, or of a variable of the
+    // environment, whatever its bytes; only once this passes may anything
+    // else read or copy it.
+    static bool isValid (const juce::String& text);
+
     // Strict UTF-8 whose every character passes the test.
     static bool holdsOnly (const char* text, size_t size, bool (*allowed) (juce::uint32 character));
 };

@@ -1,16 +1,59 @@
 #include "platform/SystemFolders.h"
 
+#include "files/Utf8Text.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+#if JUCE_LINUX || JUCE_BSD
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
+namespace
+{
+// A path from the root held in the bytes, as a string; none when they are not
+// UTF-8. The framework's own reading of the environment copies such bytes past
+// the end of the string it makes.
+std::optional<juce::String> absolutePathIn (const char* bytes)
+{
+    if (bytes == nullptr || bytes[0] != '/')
+        return std::nullopt;
+    const auto size = std::strlen (bytes);
+    if (!Utf8Text::isValid (bytes, size))
+        return std::nullopt;
+    return juce::String::fromUTF8 (bytes, static_cast<int> (size));
+}
+
+#if JUCE_LINUX || JUCE_BSD
+// As the framework finds it ($HOME, else the user's entry in the password
+// database), leaving out either when it is not UTF-8.
+juce::File homeFolder()
+{
+    if (const auto home = absolutePathIn (std::getenv ("HOME")))
+        return juce::File (*home);
+    if (const auto* user = ::getpwuid (::getuid()); user != nullptr)
+        if (const auto home = absolutePathIn (user->pw_dir))
+            return juce::File (*home);
+    return {};
+}
+#endif
+} // namespace
+
 namespace SystemFolders
 {
 juce::File xdgFolder (const char* variableName, const juce::String& fallbackBelowHome)
 {
-    const auto value = juce::SystemStats::getEnvironmentVariable (variableName, {});
-
     // Only a path from the root counts: "~" is not expanded in these variables.
-    if (value.startsWithChar ('/'))
-        return juce::File (value);
+    if (const auto value = absolutePathIn (std::getenv (variableName)))
+        return juce::File (*value);
 
+#if JUCE_LINUX || JUCE_BSD
+    return homeFolder().getChildFile (fallbackBelowHome);
+#else
     return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (fallbackBelowHome);
+#endif
 }
 
 juce::File sharedDocuments()

@@ -24,6 +24,7 @@ juce::File applicationSupport();
 
 // The folder an XDG base-directory variable names: its value when that is an
 // absolute path, otherwise home joined with the fallback. Relative values are
-// ignored, as the base-directory rules require.
+// ignored, as the base-directory rules require, and so are values that are
+// not UTF-8 (the home folder's too), which no file of the framework can hold.
 juce::File xdgFolder (const char* variableName, const juce::String& fallbackBelowHome);
 } // namespace SystemFolders

@@ -83,6 +83,10 @@ bool FavoritesFile::change (const juce::File& file, const juce::String& key,
     entry->deleteAllChildElements();
     entry->setAttribute (valueAttribute, changed);
 
-    const auto text = properties->toString();
+    // On one line, as the state is written: the framework's layout over
+    // several lines puts each long attribute on a line of its own, indented by
+    // its element's name, so another program's long entry would grow many
+    // times over at every star.
+    const auto text = properties->toString (juce::XmlElement::TextFormat().singleLine());
     return PMUtils::writeWholeFile (file, juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()));
 }

@@ -165,29 +165,26 @@ void MListBoxModel::setFavorite (const juce::File& file)
 
 void MListBoxModel::clearFavorite (const juce::File& file)
 {
-    removeFavoriteIgnoringCase (file.getFullPathName());
+    removeFavorite (file.getFullPathName());
 }
 
-void MListBoxModel::removeFavoriteIgnoringCase (const juce::String& path)
+void MListBoxModel::removeFavorite (const juce::String& path)
 {
     changeFavorites (
-        [&path] (juce::StringArray& favourites)
+        [path, ignoreCase = pathsIgnoreCase] (juce::StringArray& favourites)
         {
             for (int i = favourites.size(); --i >= 0;)
-                if (favourites[i].equalsIgnoreCase (path))
+                if (ignoreCase ? favourites[i].equalsIgnoreCase (path) : favourites[i] == path)
                     favourites.remove (i);
         });
 }
 
 void MListBoxModel::moveFavorites (const juce::File& from, const juce::File& to)
 {
-    const auto oldPath = from.getFullPathName();
-    const auto oldFolder = juce::File::addTrailingSeparator (oldPath);
-    const auto newPath = to.getFullPathName();
-
     changeFavorites (
-        [&] (juce::StringArray& favourites)
+        [oldPath = from.getFullPathName(), newPath = to.getFullPathName()] (juce::StringArray& favourites)
         {
+            const auto oldFolder = juce::File::addTrailingSeparator (oldPath);
             for (auto& path : favourites)
                 if (path == oldPath)
                     path = newPath;
@@ -198,26 +195,35 @@ void MListBoxModel::moveFavorites (const juce::File& from, const juce::File& to)
         });
 }
 
-void MListBoxModel::changeFavorites (const std::function<void (juce::StringArray&)>& change)
+void MListBoxModel::changeFavorites (FavoritesChange change)
 {
-    // On the favourites as stored at this moment, so another browser's stars
-    // stay; where they cannot be stored, the change holds in memory only, as
-    // do the favourites no file can hold.
-    bool stored = false;
-    if (favoritesFile != juce::File())
-        FavoritesFile::change (favoritesFile, favoritesKey,
-                               [&] (const juce::String& text)
-                               {
-                                   const auto memoryOnly = memoryOnlyFavorites();
-                                   favoritePaths = parseFavoritePaths (text);
-                                   favoritePaths.addArray (memoryOnly);
-                                   change (favoritePaths);
-                                   stored = true;
-                                   return storedFavoritePaths (favoritePaths);
-                               });
+    // Shown at once; stored with the changes not stored before, on the
+    // favourites as stored at this moment, so another browser's stars stay.
+    change (favoritePaths);
+    unstoredChanges.push_back (std::move (change));
+    storeUnstoredFavoriteChanges();
+}
 
-    if (!stored)
-        change (favoritePaths);
+void MListBoxModel::storeUnstoredFavoriteChanges()
+{
+    if (favoritesFile == juce::File())
+        unstoredChanges.clear(); // no file: the favourites live in memory only
+
+    if (!unstoredChanges.empty())
+    {
+        const bool stored = FavoritesFile::change (favoritesFile, favoritesKey,
+                                                   [this] (const juce::String& text)
+                                                   {
+                                                       const auto memoryOnly = memoryOnlyFavorites();
+                                                       favoritePaths = parseFavoritePaths (text, pathsIgnoreCase);
+                                                       favoritePaths.addArray (memoryOnly);
+                                                       for (const auto& change : unstoredChanges)
+                                                           change (favoritePaths);
+                                                       return storedFavoritePaths (favoritePaths);
+                                                   });
+        if (stored)
+            unstoredChanges.clear();
+    }
     keepInSettings();
 }
 
@@ -232,19 +238,23 @@ void MListBoxModel::keepInSettings() const
     settings->setNeedsToBeSaved (false);
 }
 
-void MListBoxModel::saveFavoritesToSettings() const
+void MListBoxModel::saveFavoritesToSettings()
 {
-    if (favoritesFile != juce::File())
+    if (favoritesFile != juce::File() &&
         FavoritesFile::change (favoritesFile, favoritesKey,
-                               [this] (const juce::String&) { return storedFavoritePaths (favoritePaths); });
+                               [this] (const juce::String&) { return storedFavoritePaths (favoritePaths); }))
+        unstoredChanges.clear();
     keepInSettings();
 }
 
 void MListBoxModel::useFavoritesFile (const juce::File& file)
 {
-    const auto stored = FavoritesFile::read (file, favoritesKey);
-    favoritesFile = stored.has_value() ? file : juce::File();
-    favoritePaths = parseFavoritePaths (stored.value_or (juce::String()));
+    // A file that cannot be read now is still the place for the favourites:
+    // changes wait in memory until it can be read and written.
+    favoritesFile = file;
+    unstoredChanges.clear();
+    favoritePaths =
+        parseFavoritePaths (FavoritesFile::read (file, favoritesKey).value_or (juce::String()), pathsIgnoreCase);
     keepInSettings();
 }
 
@@ -258,14 +268,17 @@ int MListBoxModel::indexOfFile (const juce::File& file) const
     return -1;
 }
 
-juce::StringArray MListBoxModel::parseFavoritePaths (const juce::String& stored)
+juce::StringArray MListBoxModel::parseFavoritePaths (const juce::String& stored, bool ignoreCase)
 {
     juce::StringArray favourites;
     for (auto& line : juce::StringArray::fromLines (stored))
         if (line.containsNonWhitespaceChars())
             favourites.add (std::move (line));
 
-    removeDuplicatePaths<UpperCaseHash, EqualIgnoringCase> (favourites);
+    if (ignoreCase)
+        removeDuplicatePaths<UpperCaseHash, EqualIgnoringCase> (favourites);
+    else
+        removeDuplicatePaths (favourites);
     return favourites;
 }
 
@@ -347,7 +360,7 @@ void MListBoxModel::toggleFavorite (int row)
 {
     const auto file = presetFiles[row];
     if (isFavorite (file))
-        removeFavoriteIgnoringCase (file.getFullPathName());
+        removeFavorite (file.getFullPathName());
     else
         setFavorite (file);
 

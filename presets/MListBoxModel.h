@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 // Rows of the preset list: the presets of one folder (the default preset
 // first) or the user's favourites, each with a star that marks a favourite.
@@ -28,25 +29,34 @@ public:
     void setFavoritesMode (bool on);
     static juce::Array<juce::File> sortThePresetsAlphabetically (juce::Array<juce::File> files);
 
-    // Each change is made on the favourites as stored at that moment and
-    // stored at once: other browsers, in this process or others, share them.
+    // Each change is shown at once and made on the favourites as stored at
+    // that moment: other browsers, in this process or others, share them.
+    // One that cannot be stored (the file read-only, unreadable, or its lock
+    // held past the wait) stays here and is made again, over what is stored
+    // then, at every later change until it is stored.
     void setFavorite (const juce::File& file);
+    // Removes every entry equal to the file's path, as the file system
+    // compares names.
     void clearFavorite (const juce::File& file);
     // The favourites follow a preset or a folder that moved or was renamed:
     // the entry of the file, or every entry below the folder, takes the new path.
     void moveFavorites (const juce::File& from, const juce::File& to);
     // Stores the favourites held here whole, over whatever is stored.
-    void saveFavoritesToSettings() const;
+    void saveFavoritesToSettings();
+    // Tries once more to store the changes that could not be stored yet, as
+    // the next change would; the browser does so when it closes.
+    void storeUnstoredFavoriteChanges();
     // Reads the favourites stored in the file and keeps them there from now
-    // on; a file that cannot be read leaves them in memory only.
+    // on; while the file cannot be read, changes wait in memory.
     void useFavoritesFile (const juce::File& file);
 
     // First row whose full path equals the file's exactly, else -1.
     int indexOfFile (const juce::File& file) const;
 
     // The stored "favoritePresets" value as favourites: one path a line,
-    // blank lines dropped, duplicates (ignoring case) after the first dropped.
-    static juce::StringArray parseFavoritePaths (const juce::String& stored);
+    // blank lines dropped, duplicates after the first dropped (ignoring case
+    // when asked).
+    static juce::StringArray parseFavoritePaths (const juce::String& stored, bool ignoreCase);
 
     // Star and name geometry of a row of the given height.
     struct RowLayout
@@ -71,6 +81,9 @@ public:
     // properties file above only mirrors them: it is never given this file,
     // since the framework's parser is not made for what may be found there.
     juce::File favoritesFile;
+    // Favourite paths compare as the file system compares names: exactly where
+    // "Mix" and "MIX" are two presets, ignoring case where they are one.
+    bool pathsIgnoreCase = !juce::File::areFileNamesCaseSensitive();
 
     struct Empty
     {
@@ -81,8 +94,9 @@ private:
     bool isFavorite (const juce::File& file) const;
     bool isStarHit (int row, const juce::MouseEvent& event) const;
     void toggleFavorite (int row);
-    void removeFavoriteIgnoringCase (const juce::String& path);
-    void changeFavorites (const std::function<void (juce::StringArray&)>& change);
+    using FavoritesChange = std::function<void (juce::StringArray&)>;
+    void removeFavorite (const juce::String& path);
+    void changeFavorites (FavoritesChange change);
     void keepInSettings() const;
     // The favourites as stored: joined by newlines, leaving out each path
     // that would not read back as itself (one with a line break, or with
@@ -91,4 +105,7 @@ private:
     // The favourites no file can hold, which live in memory only.
     juce::StringArray memoryOnlyFavorites() const;
     static bool readsBack (const juce::String& path);
+
+    // Changes shown here but not stored yet, in the order they were made.
+    std::vector<FavoritesChange> unstoredChanges;
 };

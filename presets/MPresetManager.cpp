@@ -112,6 +112,9 @@ MPresetManager::~MPresetManager()
     delete treeRoot;
     treeRoot = nullptr;
 
+    // A star or an un-star that could not be stored yet gets its last chance.
+    presetListModel.storeUnstoredFavoriteChanges();
+
     if (settingsFile != nullptr && settingsFile->needsToBeSaved())
     {
         const juce::ScopedLock lock (settingsFile->getLock());
@@ -755,17 +758,17 @@ void MPresetManager::saveCurrentPreset()
         return;
     }
 
-    // Nothing is written without the lock, and that is said whether or not
-    // the file is still there; with it, a preset another process deleted
-    // meanwhile is not brought back.
+    // Nothing is written without the lock. A preset that another program
+    // deleted meanwhile is not brought back, with the lock or without it: the
+    // save failed, and the box has nothing left to overwrite.
     const auto file = fileAtRow (row);
     const auto lock = lockPresetsFolder();
-    if (lock.isHeld() && !file.existsAsFile())
-        return;
-
-    if (!lock.isHeld() || !writeCurrentState (file))
+    const bool gone = !file.existsAsFile();
+    if (gone || !lock.isHeld() || !writeCurrentState (file))
     {
         showAlert (TRANS ("Error whilst saving"), TRANS ("Couldn't overwrite the selected preset!"));
+        if (gone)
+            hideBoxAndLayOut (overwritePanel);
         return;
     }
 

@@ -3,13 +3,18 @@
 #include "controls/Fonts.h"
 #include "files/AdvisoryLock.h"
 #include "files/FolderListing.h"
+#include "files/Utf8Text.h"
 #include "presets/MTreeItemFoldersFirstNaturalComparator.h"
 #include "presets/MTreeView.h"
 #include "presets/PresetFileTransfer.h"
 #include "presets/PresetNaming.h"
 #include "processor/Globals.h"
 
+#include <cctype>
 #include <filesystem>
+#include <string>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -261,12 +266,13 @@ juce::var MTreeViewItem::getDragSourceDescription()
 
 namespace
 {
-// Descriptions can come from anywhere: a path is taken only when it is
-// absolute and has no "." or ".." parts that would lead somewhere else. The
-// framework also counts "~..." as absolute, from the home or working folder.
+// Descriptions can come from anywhere: a path is taken only when it is UTF-8
+// (checked before anything else reads it), absolute and has no "." or ".."
+// parts that would lead somewhere else. The framework also counts "~..." as
+// absolute, from the home or working folder.
 juce::File fileFromDescribedPath (const juce::String& text)
 {
-    if (!juce::File::isAbsolutePath (text) || text.startsWithChar ('~'))
+    if (!Utf8Text::isValid (text) || !juce::File::isAbsolutePath (text) || text.startsWithChar ('~'))
         return {};
     for (const auto& part : juce::StringArray::fromTokens (text, juce::File::getSeparatorString(), {}))
         if (part == "." || part == "..")
@@ -280,6 +286,37 @@ juce::String describedKind (const juce::var& description)
         if (const auto* kind = object->getProperties().getVarPointer ("kind"); kind != nullptr && kind->isString())
             return kind->toString();
     return {};
+}
+
+// A dropped path that is not UTF-8 (a name from an archive or a disk of
+// another system) can be no file of the framework's, which would write past
+// the end of the strings it makes of it: its own bytes say whether it names a
+// preset file, by the same rules as for any other path. Such a file is then
+// not imported.
+bool namesPresetFileInItsBytes (const juce::String& path)
+{
+    const std::string bytes = path.toRawUTF8();
+    const auto parts = bytes + "/";
+    if (bytes.empty() || bytes.front() != '/' || parts.find ("/./") != std::string::npos ||
+        parts.find ("/../") != std::string::npos)
+        return false;
+
+    struct stat status
+    {
+    };
+    if (::stat (bytes.c_str(), &status) != 0 || !S_ISREG (status.st_mode))
+        return false;
+
+    const auto lowerCase = [] (std::string text)
+    {
+        for (auto& c : text)
+            c = static_cast<char> (std::tolower (static_cast<unsigned char> (c)));
+        return text;
+    };
+    const auto name = lowerCase (bytes.substr (bytes.rfind ('/') + 1));
+    const auto dot = name.rfind ('.');
+    return dot != std::string::npos && name.substr (dot) == Globals::PresetExtention.toLowerCase().toStdString() &&
+           name.substr (0, dot) != "default";
 }
 
 bool isExistingFolder (const juce::File& f)
@@ -491,8 +528,12 @@ bool MTreeViewItem::isInterestedInFileDrag (const juce::StringArray& files)
     if (!isExistingFolder (folder) || !isInsidePresets (folder))
         return false;
     for (const auto& path : files)
-        if (!isPresetFile (fileFromDescribedPath (path)))
+    {
+        const bool preset =
+            Utf8Text::isValid (path) ? isPresetFile (fileFromDescribedPath (path)) : namesPresetFileInItsBytes (path);
+        if (!preset)
             return false;
+    }
     return true;
 }
 
@@ -506,6 +547,7 @@ void MTreeViewItem::filesDropped (const juce::StringArray& files, int)
     const AdvisoryLock lock (lockFolderOfTree());
     for (const auto& path : files)
     {
+        // Empty for a path that is not UTF-8: that file is not imported.
         const auto source = fileFromDescribedPath (path);
         if (source.getFullPathName().isEmpty() || !source.exists() || source.isDirectory())
         {

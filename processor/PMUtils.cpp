@@ -4,6 +4,7 @@
 #include "files/FolderListing.h"
 #include "files/PartialFile.h"
 #include "files/RegularFileInputStream.h"
+#include "files/Utf8Text.h"
 #include "platform/SystemFolders.h"
 #include "processor/Globals.h"
 #include "processor/StateBytes.h"
@@ -41,6 +42,19 @@ bool PMUtils::writeWholeFile (const juce::File& target, const juce::MemoryBlock&
     return partial.write (content.getData(), content.getSize()) && partial.replace (destination);
 }
 
+namespace
+{
+// The framework's file for a path the system gave, or none when the path is
+// not UTF-8: the framework would read such bytes as other characters, or end
+// the path early, and so name another file.
+juce::File fileAt (const std::string& path)
+{
+    if (!Utf8Text::isValid (path.data(), path.size()))
+        return {};
+    return juce::File (juce::String::fromUTF8 (path.data(), static_cast<int> (path.size())));
+}
+} // namespace
+
 juce::File PMUtils::throughLinks (const juce::File& file)
 {
     namespace fs = std::filesystem;
@@ -58,7 +72,7 @@ juce::File PMUtils::throughLinks (const juce::File& file)
 
         path = folder / path.filename();
         if (!fs::is_symlink (path, error))
-            return error && error != std::errc::no_such_file_or_directory ? juce::File() : juce::File (path.string());
+            return error && error != std::errc::no_such_file_or_directory ? juce::File() : fileAt (path.string());
 
         const auto linked = fs::read_symlink (path, error);
         if (error)

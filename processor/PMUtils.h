@@ -55,7 +55,8 @@ public:
 
 private:
     // The file the links at the end of the path lead to, as the system finds
-    // it, or none for a loop, a link that cannot be read or a missing folder.
+    // it, or none for a loop, a link that cannot be read, a missing folder or
+    // a path that is not UTF-8.
     static juce::File throughLinks (const juce::File& file);
     // Writes the content only where nothing exists under the name.
     static bool writeNewFile (const juce::File& target, const juce::MemoryBlock& content);

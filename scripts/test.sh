@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test, then fuzzes the state restore and the
-# favourites' settings file and runs the host-level tests under the address
-# sanitizer, and runs the DSP, processor and file-unit tests under the thread
-# sanitizer.
+# favourites' settings file and runs the tests of names that are not UTF-8 and
+# the host-level tests under the address sanitizer, and runs the DSP,
+# processor and file-unit tests under the thread sanitizer.
 # Installs what it needs first.
 # The host-level tests load the built VST3 and LV2 plug-ins as a host would;
 # the editor tests bring up a virtual display of their own when there is none.
@@ -25,9 +25,17 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 # each; a failure prints the seed that reproduces it (MORVANE_FUZZ_SEED).
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORVANE_SANITIZER=address \
     -DMORVANE_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build build-asan -j "$jobs" --target morvane_fuzz morvane_host_tests
+cmake --build build-asan -j "$jobs" --target morvane_fuzz morvane_host_tests morvane_files_tests \
+    morvane_processor_tests morvane_presets_tests
 UBSAN_OPTIONS=print_stacktrace=1 MORVANE_FUZZ_SECONDS="${MORVANE_FUZZ_SECONDS:-60}" \
     ctest --test-dir build-asan -L fuzz --output-on-failure
+
+# Names and paths that are not UTF-8 (listed, dropped in from a file manager,
+# read from the environment or through a link): the framework writes past the
+# end of the strings it makes of some, which only the sanitizer sees at once.
+for binary in files processor presets; do
+    UBSAN_OPTIONS=print_stacktrace=1 "build-asan/tests/morvane_${binary}_tests" --gtest_filter='*NotUtf8*'
+done
 
 # The plug-ins built with the same sanitizers and loaded as hosts load them,
 # through the whole life of a session twice over (tests/host). Leaks of the

@@ -85,8 +85,11 @@ TEST (StrictXmlReader, RefusesWhatIsNoPlainElementTree)
         {"white space only", "  \n"},
         {"text content", "<A>text</A>"},
         {"instruction and text", "<A><?p?>x</A>"},
-        {"instruction", "<A><?p?></A>"},
-        {"comment", "<A><!-- note --></A>"},
+        {"comment and text", "<A><!-- note -->x</A>"},
+        {"comment not closed", "<A><!-- note </A>"},
+        {"comment holding two dashes", "<A><!-- a -- b --></A>"},
+        {"instruction named xml inside", "<A><?xml version=\"1.0\"?></A>"},
+        {"comment of bytes that are not UTF-8", "<A><!-- caf\xe9 --></A>"},
         {"CDATA", "<A><![CDATA[x]]></A>"},
         {"document type", "<!DOCTYPE A><A/>"},
         {"entity through itself", "<!DOCTYPE A [<!ENTITY e \"&e;\">]><A x=\"&e;\"/>"},
@@ -127,6 +130,30 @@ TEST (StrictXmlReader, RefusesWhatIsNoPlainElementTree)
         EXPECT_EQ (read (document), nullptr) << description;
 
     EXPECT_EQ (StrictXmlReader::read (nullptr, 10, rules), nullptr);
+}
+
+// Comments and processing instructions, which people and other programs add
+// to a file, are skipped: nothing in them is read, whatever they hold.
+TEST (StrictXmlReader, SkipsCommentsAndInstructionsUnread)
+{
+    const auto plain = read ("<A x=\"1\"><B/></A>");
+    ASSERT_NE (plain, nullptr);
+
+    const std::pair<const char*, std::string> documents[] = {
+        {"comment inside", "<A x=\"1\"><!-- note --><B/></A>"},
+        {"comments around the root", "<?xml version=\"1.0\"?>\n<!-- before -->\n<A x=\"1\"><B/></A>\n<!-- after -->\n"},
+        {"instructions", "<?xml-stylesheet href=\"s.css\"?><A x=\"1\"><?p data?><B/><?q?></A><?r?>"},
+        {"markup in a comment", "<A x=\"1\"><!-- <C y=\"2\"/><!DOCTYPE A [<!ENTITY e \"&e;\">]> &e; --><B/></A>"},
+        {"markup in an instruction", "<A x=\"1\"><?p <C/> &e; <!DOCTYPE A>?><B/></A>"},
+        {"a long comment", "<A x=\"1\"><!--" + repeated ("<C/>", 100000) + "--><B/></A>"},
+    };
+
+    for (const auto& [description, document] : documents)
+    {
+        const auto back = read (document);
+        ASSERT_NE (back, nullptr) << description;
+        EXPECT_TRUE (back->isEquivalentTo (plain.get(), false)) << description;
+    }
 }
 
 TEST (StrictXmlReader, TakesTheLimitsThemselves)

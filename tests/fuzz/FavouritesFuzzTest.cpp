@@ -74,12 +74,13 @@ TEST (FavouritesFuzz, AnyFileKeepsItsFavouritesOrIsLeftAsItWas)
         model.useFavoritesFile (file);
         model.setFavorite (starred);
 
-        auto expected = MListBoxModel::parseFavoritePaths (stored.value_or (juce::String()));
+        const auto ignoreCase = model.pathsIgnoreCase;
+        auto expected = MListBoxModel::parseFavoritePaths (stored.value_or (juce::String()), ignoreCase);
         if (!expected.contains (starred.getFullPathName(), false))
             expected.add (starred.getFullPathName());
         ASSERT_EQ (model.favoritePaths, expected) << "input: " << text;
-        // Read back, paths equal but for their letter case are one.
-        expected = MListBoxModel::parseFavoritePaths (expected.joinIntoString ("\n"));
+        // Read back, paths the file system takes for one name are one.
+        expected = MListBoxModel::parseFavoritePaths (expected.joinIntoString ("\n"), ignoreCase);
 
         if (!stored.has_value())
         {
@@ -89,8 +90,9 @@ TEST (FavouritesFuzz, AnyFileKeepsItsFavouritesOrIsLeftAsItWas)
 
         const auto after = FavoritesFile::read (file, key);
         ASSERT_TRUE (after.has_value()) << "the file written is refused:\n" << fileText (file) << "\ninput: " << text;
-        ASSERT_EQ (MListBoxModel::parseFavoritePaths (*after), expected) << "the file written reads back otherwise:\n"
-                                                                         << fileText (file) << "\ninput: " << text;
+        ASSERT_EQ (MListBoxModel::parseFavoritePaths (*after, ignoreCase), expected)
+            << "the file written reads back otherwise:\n"
+            << fileText (file) << "\ninput: " << text;
         mutator.addSeed (text);
 
         if (HasFatalFailure())

@@ -2,6 +2,14 @@
 
 #include "presets/FavoritesFile.h"
 #include "support/ChildProcessCheck.h"
+#include "support/StoppedLockHolder.h"
+#include "support/WithoutRootRights.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -100,7 +108,7 @@ TEST_F (FavouritesKept, TwoProcessesKeepEachOthersStars)
     const auto result = otherBrowser.wait();
     EXPECT_TRUE (result.finished) << result.report;
     const auto stored =
-        MListBoxModel::parseFavoritePaths (FavoritesFile::read (settings, "favoritePresets").value_or (""));
+        MListBoxModel::parseFavoritePaths (FavoritesFile::read (settings, "favoritePresets").value_or (""), false);
     EXPECT_EQ (stored.size(), 2 * stars);
     for (int i = 0; i < stars; ++i)
         for (const auto* whose : {"Ours", "Theirs"})
@@ -160,5 +168,148 @@ TEST_F (FavouritesKept, CopiesLeaveStarsAndNameWithTheOriginal)
     EXPECT_TRUE (presetIn (perc.getChildFile ("Drums"), "Kick").existsAsFile());
     EXPECT_EQ (panel->presetListModel.favoritePaths, juce::StringArray (kick.getFullPathName()));
     EXPECT_EQ (storedName(), "Drums/Kick");
+}
+
+//==============================================================================
+// A star or an un-star that could not be stored stays in the browser; the
+// next change that can be stored, or the browser's closing, stores it over
+// what the file holds then, and what other browsers stored meanwhile stays.
+// Before, the next change read the file again and the star was gone.
+struct UnstorableCause
+{
+    const char* name;
+    // Keeps changes from being stored in the file; what it returns lets them
+    // be stored again.
+    std::function<std::function<void()> (const juce::File& file)> block;
+};
+
+void PrintTo (const UnstorableCause& cause, std::ostream* os)
+{
+    *os << cause.name;
+}
+
+const UnstorableCause readOnly{"readOnly", [] (const juce::File& file)
+                               {
+                                   const auto path = file.getFullPathName().toStdString();
+                                   ::chmod (path.c_str(), 0444);
+                                   return std::function<void()> ([path] { ::chmod (path.c_str(), 0644); });
+                               }};
+
+// Held past the wait by another process that is stopped (a host in a
+// debugger, say), then let go.
+const UnstorableCause lockedElsewhere{"lockHeldByAStoppedProcess", [] (const juce::File& file)
+                                      {
+                                          auto holder = std::make_shared<testing_support::StoppedLockHolder> (
+                                              file.getParentDirectory());
+                                          return std::function<void()> ([holder] { holder->resumeAndWait(); });
+                                      }};
+
+// Something the reader refuses, then put right by hand.
+const UnstorableCause refusedByTheReader{
+    "refusedByTheReader", [] (const juce::File& file)
+    {
+        const auto text = file.loadFileAsString();
+        file.replaceWithText (text.replace ("<PROPERTIES>", "<!DOCTYPE PROPERTIES><PROPERTIES>"));
+        return std::function<void()> ([file, text] { file.replaceWithText (text); });
+    }};
+
+juce::StringArray storedLines (const juce::File& file)
+{
+    return juce::StringArray::fromLines (FavoritesFile::read (file, "favoritePresets").value_or ("<unreadable>"));
+}
+
+juce::String favourite (const char* name)
+{
+    return "/presets/" + juce::String (name) + ".MorvanePreset";
+}
+
+class FavouritesNotYetStored : public ::testing::TestWithParam<UnstorableCause>
+{
+protected:
+    testing_support::TemporaryFolder folder;
+    const juce::File file = folder.get().getChildFile ("Morvane_Presets.settings");
+};
+
+// Run as a user without root rights, for whom a read-only file is one.
+TEST_P (FavouritesNotYetStored, AreStoredWithTheNextChangeBesideAnotherBrowsersChanges)
+{
+    const auto user = testing_support::unprivilegedUser();
+    if (!user.has_value())
+        GTEST_SKIP() << "no user without root rights to run as";
+    const auto folderPath = folder.get().getFullPathName().toStdString();
+    ASSERT_EQ (::chown (folderPath.c_str(), user->uid, user->gid), 0);
+    ASSERT_EQ (::chmod (folderPath.c_str(), 0755), 0);
+
+    const auto run = testing_support::runWithoutRootRights (
+        [this]
+        {
+            std::string failures;
+            const auto expect =
+                [&failures] (const juce::StringArray& actual, const juce::StringArray& expected, const char* what)
+            {
+                if (actual != expected)
+                    failures += std::string (what) + ": " + actual.joinIntoString (" | ").toStdString() + "; ";
+            };
+
+            MListBoxModel ours;
+            ours.useFavoritesFile (file);
+            ours.setFavorite (juce::File (favourite ("Keep")));
+            ours.setFavorite (juce::File (favourite ("Drop")));
+            expect (storedLines (file), {favourite ("Keep"), favourite ("Drop")}, "stored at first");
+
+            const auto unblock = GetParam().block (file);
+            ours.setFavorite (juce::File (favourite ("Other")));
+            ours.clearFavorite (juce::File (favourite ("Drop")));
+            expect (ours.favoritePaths, {favourite ("Keep"), favourite ("Other")}, "shown while blocked");
+            unblock();
+            expect (storedLines (file), {favourite ("Keep"), favourite ("Drop")}, "stored while blocked");
+
+            // Another browser's star and un-star, then this one's next star.
+            MListBoxModel theirs;
+            theirs.useFavoritesFile (file);
+            theirs.setFavorite (juce::File (favourite ("Theirs")));
+            theirs.clearFavorite (juce::File (favourite ("Keep")));
+            ours.setFavorite (juce::File (favourite ("Move")));
+
+            const juce::StringArray expected{favourite ("Theirs"), favourite ("Other"), favourite ("Move")};
+            expect (ours.favoritePaths, expected, "shown at last");
+            expect (storedLines (file), expected, "stored at last");
+            return failures;
+        });
+    if (!run.ran)
+        GTEST_SKIP() << run.report;
+    EXPECT_EQ (run.report, "");
+}
+
+INSTANTIATE_TEST_SUITE_P (Causes, FavouritesNotYetStored,
+                          ::testing::Values (readOnly, lockedElsewhere, refusedByTheReader),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+// Nothing follows the star that could not be stored: the browser stores it
+// as it closes, beside another browser's star made meanwhile.
+TEST_F (FavouritesKept, AStarNotYetStoredIsStoredWhenTheBrowserCloses)
+{
+    for (const auto& cause : {lockedElsewhere, refusedByTheReader})
+    {
+        SCOPED_TRACE (cause.name);
+        makePanel();
+        const auto file = panel->presetListModel.favoritesFile;
+        ASSERT_TRUE (file.deleteFile());
+        panel->presetListModel.useFavoritesFile (file);
+        panel->presetListModel.setFavorite (juce::File (favourite ("Keep")));
+
+        const auto unblock = cause.block (file);
+        panel->presetListModel.setFavorite (juce::File (favourite ("Other")));
+        unblock();
+        MListBoxModel theirs;
+        theirs.useFavoritesFile (file);
+        theirs.setFavorite (juce::File (favourite ("Theirs")));
+        EXPECT_EQ (storedLines (file), juce::StringArray (favourite ("Keep"), favourite ("Theirs")));
+
+        panel.reset();
+
+        EXPECT_EQ (storedLines (file),
+                   juce::StringArray (favourite ("Keep"), favourite ("Theirs"), favourite ("Other")));
+    }
 }
 } // namespace

@@ -1,8 +1,11 @@
 #include "tests/presets/PresetListFixture.h"
 
+#include "presets/FavoritesFile.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 
 namespace
 {
@@ -11,6 +14,7 @@ using namespace PresetListFixture;
 struct StoredValueCase
 {
     const char* stored;
+    bool ignoreCase;
     std::vector<const char*> favourites;
 };
 
@@ -24,15 +28,23 @@ TEST_P (PresetListStoredFavorites, KeepsTheFirstOfEachPathDroppingBlankLines)
     for (const auto* path : GetParam().favourites)
         expected.add (path);
 
-    EXPECT_EQ (MListBoxModel::parseFavoritePaths (juce::CharPointer_UTF8 (GetParam().stored)), expected);
+    EXPECT_EQ (MListBoxModel::parseFavoritePaths (juce::CharPointer_UTF8 (GetParam().stored), GetParam().ignoreCase),
+               expected);
 }
 
-INSTANTIATE_TEST_SUITE_P (Cases, PresetListStoredFavorites,
-                          testing::Values (StoredValueCase{"", {}}, StoredValueCase{"a\n\n  \nA\nb", {"a", "b"}},
-                                           StoredValueCase{"/p/x\r\n/p/y", {"/p/x", "/p/y"}},
-                                           StoredValueCase{"\t\n/p/B\n/p/b\n/p/B", {"/p/B"}},
-                                           StoredValueCase{"/p/x\n/p/Y\n/P/X\n\n/p/z\n/p/y\n/p/x",
-                                                           {"/p/x", "/p/Y", "/p/z"}}));
+// Paths compare as the file system compares names: ignoring case where names
+// do (macOS), exactly where they do not (Linux).
+INSTANTIATE_TEST_SUITE_P (
+    Cases, PresetListStoredFavorites,
+    testing::Values (StoredValueCase{"", true, {}}, StoredValueCase{"a\n\n  \nA\nb", true, {"a", "b"}},
+                     StoredValueCase{"/p/x\r\n/p/y", true, {"/p/x", "/p/y"}},
+                     StoredValueCase{"\t\n/p/B\n/p/b\n/p/B", true, {"/p/B"}},
+                     StoredValueCase{"/p/x\n/p/Y\n/P/X\n\n/p/z\n/p/y\n/p/x", true, {"/p/x", "/p/Y", "/p/z"}},
+                     StoredValueCase{"", false, {}}, StoredValueCase{"a\n\n  \nA\nb", false, {"a", "A", "b"}},
+                     StoredValueCase{"/p/x\r\n/p/y\r\n/p/x", false, {"/p/x", "/p/y"}},
+                     StoredValueCase{"\t\n/p/B\n/p/b\n/p/B", false, {"/p/B", "/p/b"}},
+                     StoredValueCase{
+                         "/p/x\n/p/Y\n/P/X\n\n/p/z\n/p/y\n/p/x", false, {"/p/x", "/p/Y", "/P/X", "/p/z", "/p/y"}}));
 
 TEST (PresetListFavorites, StoredValuesLoseWhatTheFrameworksDuplicateRemovalDrops)
 {
@@ -47,14 +59,17 @@ TEST (PresetListFavorites, StoredValuesLoseWhatTheFrameworksDuplicateRemovalDrop
             lines.add (juce::String::fromUTF8 (parts[pick (random)]) + juce::String::fromUTF8 (parts[pick (random)]) +
                        juce::String::fromUTF8 (parts[pick (random)]));
 
-        auto expected = lines;
-        for (int i = expected.size(); --i >= 0;)
-            if (expected[i].trim().isEmpty())
-                expected.remove (i);
-        expected.removeDuplicates (true);
+        for (const bool ignoreCase : {true, false})
+        {
+            auto expected = lines;
+            for (int i = expected.size(); --i >= 0;)
+                if (expected[i].trim().isEmpty())
+                    expected.remove (i);
+            expected.removeDuplicates (ignoreCase);
 
-        EXPECT_EQ (MListBoxModel::parseFavoritePaths (lines.joinIntoString ("\n")), expected)
-            << lines.joinIntoString ("|");
+            EXPECT_EQ (MListBoxModel::parseFavoritePaths (lines.joinIntoString ("\n"), ignoreCase), expected)
+                << lines.joinIntoString ("|") << (ignoreCase ? ", ignoring case" : ", exactly");
+        }
     }
 }
 
@@ -88,9 +103,11 @@ TEST (PresetListFavorites, StarringStoresEveryPathOnceJoinedByNewlines)
     EXPECT_EQ (fixture.stored(), one.getFullPathName() + "\n" + two.getFullPathName());
 }
 
+// Where the file system takes names that differ in case for one name.
 TEST (PresetListFavorites, ClearingRemovesEveryEntryEqualIgnoringCase)
 {
     SettingsFixture fixture;
+    fixture.model.pathsIgnoreCase = true;
     const auto kept = fixture.scratch.add ("kept");
     const auto path = fixture.scratch.folder.getChildFile ("Gone").getFullPathName();
     const juce::StringArray stored{path, kept.getFullPathName(), path.toUpperCase(), path.toLowerCase()};
@@ -180,5 +197,139 @@ TEST (PresetListFavorites, LeavingFavouritesModeListsTheLastFolderAgain)
 
     EXPECT_FALSE (listed.model.favoritesMode);
     EXPECT_EQ (rowNames (listed.model), juce::StringArray ("Default", "a", "b"));
+}
+
+//==============================================================================
+// The lines of the favourites' value in the file, as they are stored.
+juce::StringArray storedLines (const juce::File& file)
+{
+    return juce::StringArray::fromLines (FavoritesFile::read (file, "favoritePresets").value_or ("<unreadable>"));
+}
+
+// Where names keep their case apart (Linux), "Mix" and "MIX" are two presets:
+// each is a favourite of its own, stored, read back and un-starred alone.
+// The file system's own comparison decides.
+TEST (FavouritesNamedApartByCase, AreStarredStoredAndUnstarredOneByOne)
+{
+    if (!juce::File::areFileNamesCaseSensitive())
+        GTEST_SKIP() << "names here ignore case";
+
+    SettingsFixture fixture;
+    auto& model = fixture.model;
+    ASSERT_FALSE (model.pathsIgnoreCase);
+    const auto mix = fixture.scratch.add ("Mix");
+    const auto upperCase = fixture.scratch.add ("MIX");
+    const auto keep = fixture.scratch.add ("Keep");
+
+    for (const auto& file : {mix, upperCase, keep})
+        model.setFavorite (file);
+
+    const juce::StringArray all (mix.getFullPathName(), upperCase.getFullPathName(), keep.getFullPathName());
+    EXPECT_EQ (model.favoritePaths, all);
+    EXPECT_EQ (storedLines (model.favoritesFile), all);
+    MListBoxModel another;
+    another.useFavoritesFile (model.favoritesFile);
+    EXPECT_EQ (another.favoritePaths, all);
+
+    model.clearFavorite (upperCase);
+    const juce::StringArray left (mix.getFullPathName(), keep.getFullPathName());
+    EXPECT_EQ (model.favoritePaths, left);
+    EXPECT_EQ (storedLines (model.favoritesFile), left);
+}
+
+// Names that equal each other exactly are still one favourite, however they
+// come: stored twice, or starred again.
+TEST (FavouritesNamedApartByCase, NamesEqualExactlyAreOneFavourite)
+{
+    SettingsFixture fixture;
+    auto& model = fixture.model;
+    model.pathsIgnoreCase = false;
+    const auto mix = fixture.scratch.add ("Mix").getFullPathName();
+    const auto keep = fixture.scratch.add ("Keep").getFullPathName();
+    fixture.settings.setValue ("favoritePresets", juce::StringArray (mix, mix, keep, mix).joinIntoString ("\n"));
+    ASSERT_TRUE (fixture.settings.save());
+
+    model.useFavoritesFile (model.favoritesFile);
+    EXPECT_EQ (model.favoritePaths, juce::StringArray (mix, keep));
+
+    model.setFavorite (juce::File (mix));
+    EXPECT_EQ (model.favoritePaths, juce::StringArray (mix, keep));
+    EXPECT_EQ (storedLines (model.favoritesFile), juce::StringArray (mix, keep));
+}
+
+//==============================================================================
+// A favourites file that a person or another program annotated is read, and
+// stars are stored in it; what the comments and instructions say is not read.
+TEST (FavouritesFileAnnotated, IsReadAndKeepsItsStars)
+{
+    SettingsFixture fixture;
+    auto& model = fixture.model;
+    const auto a = fixture.scratch.add ("a").getFullPathName();
+    const auto b = fixture.scratch.add ("b").getFullPathName();
+    const auto c = fixture.scratch.add ("c");
+    const juce::String text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                              "<!-- my stars -->\n"
+                              "<?editor keep-order?>\n"
+                              "<PROPERTIES>\n"
+                              "  <!-- <VALUE name=\"favoritePresets\" val=\"/not/read\"/> -->\n"
+                              "  <VALUE name=\"favoritePresets\" val=\"" +
+                              a + "&#10;" + b +
+                              "\"/> <?note?>\n"
+                              "  <VALUE name=\"other\" val=\"kept\"/>\n"
+                              "</PROPERTIES>\n"
+                              "<!-- the end -->\n";
+    ASSERT_TRUE (model.favoritesFile.replaceWithText (text));
+
+    model.useFavoritesFile (model.favoritesFile);
+    EXPECT_EQ (model.favoritePaths, juce::StringArray (a, b));
+
+    model.setFavorite (c);
+    const juce::StringArray starred (a, b, c.getFullPathName());
+    EXPECT_EQ (model.favoritePaths, starred);
+    EXPECT_EQ (storedLines (model.favoritesFile), starred);
+    EXPECT_EQ (FavoritesFile::read (model.favoritesFile, "other"), std::optional<juce::String> ("kept"));
+
+    // What the reader still refuses: the file is left as it is, the star
+    // kept here.
+    const juce::String refused = "<?xml version=\"1.0\"?><!DOCTYPE PROPERTIES><PROPERTIES/>";
+    ASSERT_TRUE (model.favoritesFile.replaceWithText (refused));
+    model.clearFavorite (c);
+    EXPECT_EQ (model.favoritePaths, juce::StringArray (a, b));
+    EXPECT_EQ (model.favoritesFile.loadFileAsString(), refused);
+}
+
+//==============================================================================
+// Another program's entry beside the favourites, with a long name and many
+// long attributes, or damage that still reads: the framework's layout over
+// several lines wrote it back at many times its size at every star, until
+// the file grew past what is read at all.
+TEST (FavouritesFileSize, StaysAsTheFileWasReadThroughStars)
+{
+    SettingsFixture fixture;
+    auto& model = fixture.model;
+    juce::String entry = "<" + juce::String::repeatedString ("n", 100000);
+    for (int i = 0; i < 50; ++i)
+        entry << " a" << i << "=\"" << juce::String::repeatedString ("v", 70) << "\"";
+    entry << "/>";
+    const auto first = fixture.scratch.add ("first").getFullPathName();
+    const auto text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES><VALUE name=\"favoritePresets\" val=\"" +
+                      first + "\"/>" + entry + "</PROPERTIES>\n";
+    ASSERT_TRUE (model.favoritesFile.replaceWithText (text));
+    const auto sizeRead = model.favoritesFile.getSize();
+    model.useFavoritesFile (model.favoritesFile);
+
+    juce::StringArray starred (first);
+    juce::int64 pathBytes = 0;
+    for (const auto* name : {"one", "two", "three"})
+    {
+        const auto file = fixture.scratch.add (name);
+        model.setFavorite (file);
+        starred.add (file.getFullPathName());
+        pathBytes += file.getFullPathName().getNumBytesAsUTF8() + 5; // and its line break
+    }
+
+    EXPECT_EQ (storedLines (model.favoritesFile), starred);
+    EXPECT_LE (model.favoritesFile.getSize(), sizeRead + pathBytes);
+    EXPECT_TRUE (model.favoritesFile.loadFileAsString().contains (entry)) << "the other entry changed";
 }
 } // namespace

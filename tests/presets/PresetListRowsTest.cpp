@@ -97,16 +97,23 @@ INSTANTIATE_TEST_SUITE_P (Cases, PresetListClick,
                                            ClickCase{0, 20.0f, 10.0f, false}, ClickCase{2, 10.0f, 1.0f, false},
                                            ClickCase{2, 10.0f, 20.0f, false}, ClickCase{1, 60.0f, 10.0f, false}));
 
-TEST (PresetListClicks, StarOfAFavouriteClearsItWhicheverCaseItWasStoredIn)
+// The star clears the favourite as the file system compares names: in any
+// letter case where names ignore it, only the same name where they do not.
+TEST (PresetListClicks, StarOfAFavouriteClearsItAsTheFileSystemComparesNames)
 {
-    ClickedList fixture;
-    const auto path = fixture.row (1).getFullPathName();
-    fixture.model.favoritePaths = {path, path.toUpperCase()};
+    for (const bool ignoreCase : {true, false})
+    {
+        ClickedList fixture;
+        fixture.model.pathsIgnoreCase = ignoreCase;
+        const auto path = fixture.row (1).getFullPathName();
+        fixture.model.favoritePaths = {path, path.toUpperCase()};
 
-    fixture.click (1, 10.0f, 10.0f);
+        fixture.click (1, 10.0f, 10.0f);
 
-    EXPECT_TRUE (fixture.model.favoritePaths.isEmpty());
-    EXPECT_EQ (fixture.toggles, 1);
+        EXPECT_EQ (fixture.model.favoritePaths,
+                   ignoreCase ? juce::StringArray() : juce::StringArray (path.toUpperCase()));
+        EXPECT_EQ (fixture.toggles, 1);
+    }
 }
 
 TEST (PresetListClicks, StarHitFollowsTheScrolledRow)

@@ -2,6 +2,9 @@
 
 #include "processor/GlobalOption.h"
 #include "processor/StateBytes.h"
+#include "support/StoppedLockHolder.h"
+
+#include <optional>
 
 namespace
 {
@@ -229,6 +232,46 @@ TEST_F (PresetPanelTest, SaveOverwritesTheSelectedPresetAfterConfirmation)
     panel->loadPresetIntoProcessor (bass);
     EXPECT_NEAR (attackNow(), 66.0f, 0.01f);
 }
+
+// A file manager or a sync tool deletes the selected preset between Save and
+// its confirmation, with the presets folder's lock free or held by another
+// instance: the save says it failed, brings nothing back and closes the box,
+// which has nothing left to overwrite.
+class SaveOfADeletedPreset : public PresetPanelTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P (SaveOfADeletedPreset, SaysItFailedAndClosesTheBox)
+{
+    const auto bass = writePreset (presets(), "Bass", 1.0f);
+    std::optional<testing_support::StoppedLockHolder> otherInstance;
+    if (GetParam())
+    {
+        otherInstance.emplace (presets());
+        ASSERT_TRUE (otherInstance->isHolding());
+        panel->lockWaitMilliseconds = 20;
+    }
+    openBrowser();
+    listFolder (presets());
+    selectRow (1);
+    click (panel->saveButton);
+    ASSERT_TRUE (panel->overwritePanel.isVisible());
+    ASSERT_TRUE (bass.deleteFile());
+    processor->redDotVisible = true;
+
+    panel->overwritePanel.onConfirm();
+
+    ASSERT_EQ (alerts.size(), 1u);
+    EXPECT_EQ (alerts[0].title, "Error whilst saving");
+    EXPECT_EQ (alerts[0].message, "Couldn't overwrite the selected preset!");
+    EXPECT_FALSE (bass.exists());
+    EXPECT_FALSE (panel->overwritePanel.isVisible());
+    EXPECT_TRUE (isOpen());
+    EXPECT_TRUE (processor->redDotVisible);
+}
+
+INSTANTIATE_TEST_SUITE_P (Lock, SaveOfADeletedPreset, ::testing::Values (false, true),
+                          [] (const auto& info) { return info.param ? "HeldElsewhere" : "Free"; });
 
 TEST_F (PresetPanelTest, CommandSOverwritesWithoutAsking)
 {

@@ -109,25 +109,6 @@ TEST_F (PresetsLockedElsewhere, SaveNeverBringsBackAPresetTheOtherProcessDeleted
     EXPECT_TRUE (processor->redDotVisible);
 }
 
-// Another process deleted the selected preset and holds the lock: this Save
-// writes nothing and says so, as any Save without the lock does.
-TEST_F (PresetsLockedElsewhere, SaveOfAPresetAlreadyDeletedSaysItFailed)
-{
-    testing_support::StoppedLockHolder other (presets());
-    ASSERT_TRUE (other.isHolding());
-    listFolder (presets());
-    selectRow (1);
-    click (panel->saveButton);
-    ASSERT_TRUE (panel->overwritePanel.isVisible());
-    ASSERT_TRUE (bass.deleteFile());
-
-    panel->overwritePanel.onConfirm();
-
-    expectAlert ("Error whilst saving", "Couldn't overwrite the selected preset!");
-    EXPECT_FALSE (bass.exists());
-    EXPECT_TRUE (processor->redDotVisible);
-}
-
 TEST_F (PresetsLockedElsewhere, SaveAsNeverReplacesThePresetTheOtherProcessSaved)
 {
     const auto lead = presetIn (presets(), "Lead");

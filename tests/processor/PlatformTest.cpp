@@ -1,6 +1,10 @@
 #include "support/ProcessorTesting.h"
 
+#include <cstring>
 #include <set>
+
+#include <pwd.h>
+#include <unistd.h>
 
 #include "platform/AudioUnitClient.h"
 #include "platform/SystemFolders.h"
@@ -36,6 +40,41 @@ TEST (SystemFolders, FollowTheXdgVariablesOrFallBackBelowHome)
         EXPECT_EQ (SystemFolders::sharedDocuments().getFullPathName(), c.expectedData) << c.value.value_or ("unset");
         EXPECT_EQ (SystemFolders::applicationSupport().getFullPathName(), c.expectedConfig)
             << c.value.value_or ("unset");
+    }
+}
+
+// A variable of the environment holds bytes, which need not be UTF-8. The
+// framework's reading of one wrote past the end of the string it made (for a
+// Windows-1252 euro sign) or read other characters (for a Latin-1 accent).
+// Such a value is left out as if it were not set.
+TEST (SystemFoldersNotUtf8, VariablesThatAreNotUtf8AreLeftOut)
+{
+    const auto raw = [] (const char* bytes) { return juce::String::fromUTF8 (bytes, (int)std::strlen (bytes)); };
+    const char* const values[] = {"/srv/imp\x80"
+                                  "euro",
+                                  "/srv/caf\xe9", "/srv/nul \xc0\x80", "/srv/cut \xe2\x82"};
+
+    {
+        ScopedEnvironment home ("HOME", juce::String ("/home/tester"));
+        for (const auto* value : values)
+        {
+            ScopedEnvironment data ("XDG_DATA_HOME", raw (value));
+            ScopedEnvironment config ("XDG_CONFIG_HOME", raw (value));
+            EXPECT_EQ (SystemFolders::sharedDocuments().getFullPathName(), "/home/tester/.local/share") << value;
+            EXPECT_EQ (SystemFolders::applicationSupport().getFullPathName(), "/home/tester/.config") << value;
+        }
+    }
+
+    // A home folder that is not UTF-8 gives way to the user's entry in the
+    // password database, as an unset one does.
+    const auto* user = ::getpwuid (::getuid());
+    ASSERT_NE (user, nullptr);
+    const auto fromDatabase = juce::File (juce::String::fromUTF8 (user->pw_dir)).getChildFile (".local/share");
+    ScopedEnvironment data ("XDG_DATA_HOME", std::nullopt);
+    for (const auto* value : values)
+    {
+        ScopedEnvironment home ("HOME", raw (value));
+        EXPECT_EQ (SystemFolders::sharedDocuments(), fromDatabase) << value;
     }
 }
 

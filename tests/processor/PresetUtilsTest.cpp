@@ -4,8 +4,13 @@
 
 #include "files/PartialFile.h"
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -389,6 +394,45 @@ TEST_F (WholeFileWrites, AFileTheUserCannotWriteIsLeftAlone)
     EXPECT_EQ (permissionsOf (writable), 0640);
     EXPECT_EQ (fileNamesIn (folder.get()),
                juce::StringArray ("Link.MorvanePreset", "ReadOnly.MorvanePreset", "Writable.MorvanePreset"));
+}
+
+// A link (the favourites file, a preset) to a name that is not UTF-8: the
+// framework read such a name as another one, ending it at a Windows-1252 euro
+// sign or taking a Latin-1 accent for a tab, and wrote that other file.
+TEST_F (WholeFileWrites, ALinkToANameThatIsNotUtf8WritesNothing)
+{
+    const auto elsewhere = folder.get().getFullPathName().toStdString() + "/Elsewhere";
+    ASSERT_EQ (::mkdir (elsewhere.c_str(), 0755), 0);
+    ASSERT_EQ (::mkdir ((elsewhere + "/Caf\xe9").c_str(), 0755), 0);
+    const auto link = folder.get().getChildFile ("Link.MorvanePreset");
+    const auto namesIn = [] (const std::string& path)
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator (path))
+            names.push_back (entry.path().string());
+        std::sort (names.begin(), names.end());
+        return names;
+    };
+
+    for (const std::string name : {"imp\x80"
+                                   "euro.MorvanePreset",
+                                   "caf\xe9.MorvanePreset", "Caf\xe9/Kick.MorvanePreset"})
+    {
+        SCOPED_TRACE (name);
+        const auto target = elsewhere + "/" + name;
+        std::ofstream (target) << "old";
+        link.deleteFile();
+        ASSERT_EQ (::symlink (target.c_str(), link.getFullPathName().toRawUTF8()), 0);
+        const auto before = namesIn (elsewhere);
+
+        EXPECT_FALSE (PMUtils::writeWholeFile (link, content (10, 'b')));
+
+        EXPECT_EQ (namesIn (elsewhere), before);
+        std::string kept;
+        std::getline (std::ifstream (target), kept);
+        EXPECT_EQ (kept, "old");
+        EXPECT_TRUE (link.isSymbolicLink());
+    }
 }
 
 TEST_F (WholeFileWrites, AMissingFolderIsNotCreated)

@@ -91,6 +91,22 @@ TEST_F (StateBytesTest, AnyOtherRootIsIgnoredWithNothingChanged)
     }
 }
 
+// A preset someone annotated by hand restores as it would without its notes;
+// what they hold is not read.
+TEST_F (StateBytesTest, CommentsAndInstructionsAreSkipped)
+{
+    const auto plain = stateText ("value=\"12.5\"");
+    const auto note = "<!-- <PARAM id=\"" + pAttackSldr + "\" value=\"99\"/> --><?note x?>";
+    const auto annotated = plain.replace ("<MRVN>", "<!-- a note --><MRVN><?p?>")
+                               .replace ("<PARAM id=\"" + pReleaseSldr, note + "<PARAM id=\"" + pReleaseSldr);
+    ASSERT_NE (annotated, plain);
+
+    restore (processor, stateBytes (annotated));
+
+    EXPECT_EQ (processor.attackValue.get(), 12.5f);
+    EXPECT_EQ (processor.getEXTRAState (Globals::pPresetName, Globals::pEXTRATree).toString(), "Restored");
+}
+
 TEST_F (StateBytesTest, BytesWithoutSettingsEntriesRemoveThem)
 {
     restore (processor, stateBytes ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <MRVN/>"));
@@ -311,7 +327,7 @@ TEST_F (StateBytesTest, BytesThatAreNotAStateLeaveTheStateAsItWas)
         {"unknown entity", stateBytes (declaration + "<MRVN a=\"&ent;\"/>")},
         {"document type with entities",
          stateBytes (declaration + "<!DOCTYPE MRVN [<!ENTITY a \"&a;&a;\">]><MRVN b=\"&a;\"/>")},
-        {"comment", stateBytes (declaration + "<MRVN><!-- <PARAM id=\"x\"/> --></MRVN>")},
+        {"comment and text", stateBytes (declaration + "<MRVN><!-- <PARAM id=\"x\"/> -->text</MRVN>")},
         {"text content", stateBytes (declaration + "<MRVN>text<PARAM id=\"x\" value=\"1\"/></MRVN>")},
         {"mismatched closing tag", stateBytes (declaration + "<MRVN><PARAM></EXTRA></MRVN>")},
         {"unclosed root", stateBytes (declaration + "<MRVN><PARAM id=\"x\" value=\"1\"/>")},
