@@ -40,14 +40,15 @@ std::vector<FolderListing::Entry> FolderListing::list (const juce::File& folder,
             ::fnmatch (pattern.c_str(), name, FNM_CASEFOLD) != 0)
             continue;
 
-        if (!Utf8Text::isValid (name, std::strlen (name)))
+        const auto nameText = Utf8Text::toString (name, std::strlen (name));
+        if (!nameText.has_value())
         {
             if (namesLeftOut != nullptr)
                 ++*namesLeftOut;
             continue;
         }
 
-        const juce::File file (parent + juce::String::fromUTF8 (name));
+        const juce::File file (parent + *nameText);
         struct stat status
         {
         };

@@ -75,6 +75,13 @@ bool Utf8Text::isValid (const char* text, size_t size)
     return holdsOnly (text, size, [] (juce::uint32 character) { return character != 0; });
 }
 
+std::optional<juce::String> Utf8Text::toString (const char* text, size_t size)
+{
+    if (!isValid (text, size))
+        return std::nullopt;
+    return juce::String::fromUTF8 (text, static_cast<int> (size));
+}
+
 bool Utf8Text::isValid (const juce::String& text)
 {
     const auto* bytes = text.toRawUTF8();

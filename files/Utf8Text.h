@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
+
 // Checks of text taken from outside before anything else reads it: the
 // framework's own UTF-8 walk takes some invalid bytes for the end of the text
 // and others for other characters.
@@ -17,6 +19,10 @@ public:
     // environment, whatever its bytes; only once this passes may anything
     // else read or copy it.
     static bool isValid (const juce::String& text);
+
+    // The bytes as a string, copied whole, when they pass isValid; none
+    // otherwise. For names and paths the system hands over as bytes.
+    static std::optional<juce::String> toString (const char* text, size_t size);
 
     // Strict UTF-8 whose every character passes the test.
     static bool holdsOnly (const char* text, size_t size, bool (*allowed) (juce::uint32 character));

@@ -20,10 +20,7 @@ std::optional<juce::String> absolutePathIn (const char* bytes)
 {
     if (bytes == nullptr || bytes[0] != '/')
         return std::nullopt;
-    const auto size = std::strlen (bytes);
-    if (!Utf8Text::isValid (bytes, size))
-        return std::nullopt;
-    return juce::String::fromUTF8 (bytes, static_cast<int> (size));
+    return Utf8Text::toString (bytes, std::strlen (bytes));
 }
 
 #if JUCE_LINUX || JUCE_BSD

@@ -49,9 +49,8 @@ namespace
 // the path early, and so name another file.
 juce::File fileAt (const std::string& path)
 {
-    if (!Utf8Text::isValid (path.data(), path.size()))
-        return {};
-    return juce::File (juce::String::fromUTF8 (path.data(), static_cast<int> (path.size())));
+    const auto text = Utf8Text::toString (path.data(), path.size());
+    return text.has_value() ? juce::File (*text) : juce::File();
 }
 } // namespace
 

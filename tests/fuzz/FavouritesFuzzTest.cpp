@@ -1,9 +1,9 @@
+#include "fuzz/FuzzRun.h"
 #include "fuzz/TextMutator.h"
 
 #include "presets/FavoritesFile.h"
 #include "presets/MListBoxModel.h"
 
-#include <chrono>
 #include <string>
 
 // Mutation fuzzing of the favourites' settings file, as a browser reads it and
@@ -12,8 +12,7 @@
 // that can be read keeps every favourite it held, and the file written after
 // the star reads back as the favourites the browser then shows.
 //
-// Environment: as the state fuzz (MORVANE_FUZZ_SECONDS, MORVANE_FUZZ_ITERATIONS,
-// MORVANE_FUZZ_SEED).
+// Environment: as any fuzz run (fuzz/FuzzRun.h).
 
 namespace
 {
@@ -46,13 +45,9 @@ TEST (FavouritesFuzz, AnyFileKeepsItsFavouritesOrIsLeftAsItWas)
 {
     testing_support::TemporaryFolder folder;
     const auto file = folder.get().getChildFile ("Morvane_Presets.settings");
-    const auto seconds = fuzzing::environmentNumber ("MORVANE_FUZZ_SECONDS", 0);
-    const auto iterations = fuzzing::environmentNumber ("MORVANE_FUZZ_ITERATIONS", 2000);
-    const auto seed =
-        fuzzing::environmentNumber ("MORVANE_FUZZ_SEED", seconds > 0 ? juce::Time::currentTimeMillis() : 1);
-    std::cout << "favourites fuzz seed " << seed << std::endl;
+    fuzzing::FuzzRun run ("favourites");
 
-    fuzzing::TextMutator mutator (seed);
+    fuzzing::TextMutator mutator (run.seedUsed());
     mutator.addSeed (storedFile (file, {"/p/Bass.MorvanePreset", "/p/Pad & \"Lead\" <1>.MorvanePreset",
                                         juce::String::fromUTF8 ("/p/Caf\xc3\xa9 \xe2\x82\xac.MorvanePreset")}));
     mutator.addSeed ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n  <VALUE name=\"other\">"
@@ -60,12 +55,8 @@ TEST (FavouritesFuzz, AnyFileKeepsItsFavouritesOrIsLeftAsItWas)
                      "</PROPERTIES>\n");
 
     const juce::File starred ("/p/Starred.MorvanePreset");
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (seconds);
-    juce::int64 done = 0;
-
-    while (seconds > 0 ? std::chrono::steady_clock::now() < deadline : done < iterations)
+    while (run.next())
     {
-        ++done;
         const auto text = mutator.nextText();
         ASSERT_TRUE (writeText (file, text));
 
@@ -98,7 +89,5 @@ TEST (FavouritesFuzz, AnyFileKeepsItsFavouritesOrIsLeftAsItWas)
         if (HasFatalFailure())
             return;
     }
-
-    std::cout << "favourites fuzz ran " << done << " inputs" << std::endl;
 }
 } // namespace

@@ -1,9 +1,9 @@
+#include "fuzz/FuzzRun.h"
 #include "fuzz/TextMutator.h"
 #include "support/ProcessorTesting.h"
 
 #include "processor/StateBytes.h"
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -13,9 +13,7 @@
 // range, and must either change nothing or leave a state of this plug-in that
 // saves and restores to itself.
 //
-// Environment: MORVANE_FUZZ_SECONDS runs for that long (seed from the clock,
-// printed); otherwise MORVANE_FUZZ_ITERATIONS runs (default 2000) from
-// MORVANE_FUZZ_SEED (default 1).
+// Environment: as any fuzz run (fuzz/FuzzRun.h).
 
 using namespace testing_support;
 
@@ -67,13 +65,9 @@ TEST (StateFuzz, AnyBytesLeaveAUsableStateOrNoChange)
     FreshSharedDocuments documents;
     PluginProcessor processor;
 
-    const auto seconds = fuzzing::environmentNumber ("MORVANE_FUZZ_SECONDS", 0);
-    const auto iterations = fuzzing::environmentNumber ("MORVANE_FUZZ_ITERATIONS", 2000);
-    const auto seed =
-        fuzzing::environmentNumber ("MORVANE_FUZZ_SEED", seconds > 0 ? juce::Time::currentTimeMillis() : 1);
-    std::cout << "state fuzz seed " << seed << std::endl;
+    fuzzing::FuzzRun run ("state");
 
-    fuzzing::TextMutator mutator (seed);
+    fuzzing::TextMutator mutator (run.seedUsed());
     const auto base = stateOf (processor);
     mutator.addSeed (textOf (base));
 
@@ -83,12 +77,9 @@ TEST (StateFuzz, AnyBytesLeaveAUsableStateOrNoChange)
     processor.setEXTRAState ("Folder/Preset", Globals::pPresetName, Globals::pEXTRATree);
     mutator.addSeed (textOf (stateOf (processor)));
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (seconds);
-    juce::int64 done = 0;
-
-    while (seconds > 0 ? std::chrono::steady_clock::now() < deadline : done < iterations)
+    while (run.next())
     {
-        if (++done % 64 == 0)
+        if (run.inputs() % 64 == 0)
             restore (processor, base);
 
         const auto before = stateOf (processor);
@@ -114,11 +105,10 @@ TEST (StateFuzz, AnyBytesLeaveAUsableStateOrNoChange)
 
         if (HasFatalFailure())
         {
-            ADD_FAILURE() << "seed " << seed << ", iteration " << done << ", input: " << mutator.lastMutatedText();
+            ADD_FAILURE() << "seed " << run.seedUsed() << ", iteration " << run.inputs()
+                          << ", input: " << mutator.lastMutatedText();
             return;
         }
     }
-
-    std::cout << "state fuzz ran " << done << " inputs" << std::endl;
 }
 } // namespace
