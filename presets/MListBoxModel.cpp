@@ -214,11 +214,7 @@ void MListBoxModel::storeUnstoredFavoriteChanges()
         const bool stored = FavoritesFile::change (favoritesFile, favoritesKey,
                                                    [this] (const juce::String& text)
                                                    {
-                                                       const auto memoryOnly = memoryOnlyFavorites();
-                                                       favoritePaths = parseFavoritePaths (text, pathsIgnoreCase);
-                                                       favoritePaths.addArray (memoryOnly);
-                                                       for (const auto& change : unstoredChanges)
-                                                           change (favoritePaths);
+                                                       takeStoredFavorites (text);
                                                        return storedFavoritePaths (favoritePaths);
                                                    });
         if (stored)
@@ -256,6 +252,28 @@ void MListBoxModel::useFavoritesFile (const juce::File& file)
     favoritePaths =
         parseFavoritePaths (FavoritesFile::read (file, favoritesKey).value_or (juce::String()), pathsIgnoreCase);
     keepInSettings();
+}
+
+void MListBoxModel::reloadFavorites()
+{
+    if (favoritesFile == juce::File())
+        return;
+
+    const auto stored = FavoritesFile::read (favoritesFile, favoritesKey);
+    if (!stored.has_value())
+        return;
+
+    takeStoredFavorites (*stored);
+    keepInSettings();
+}
+
+void MListBoxModel::takeStoredFavorites (const juce::String& stored)
+{
+    const auto memoryOnly = memoryOnlyFavorites();
+    favoritePaths = parseFavoritePaths (stored, pathsIgnoreCase);
+    favoritePaths.addArray (memoryOnly);
+    for (const auto& change : unstoredChanges)
+        change (favoritePaths);
 }
 
 int MListBoxModel::indexOfFile (const juce::File& file) const

@@ -49,6 +49,10 @@ public:
     // Reads the favourites stored in the file and keeps them there from now
     // on; while the file cannot be read, changes wait in memory.
     void useFavoritesFile (const juce::File& file);
+    // Reads the favourites again as stored now (other browsers may have
+    // changed them), with the changes not stored yet made over them. A file
+    // that cannot be read leaves them as they are. Writes nothing.
+    void reloadFavorites();
 
     // First row whose full path equals the file's exactly, else -1.
     int indexOfFile (const juce::File& file) const;
@@ -97,6 +101,9 @@ private:
     using FavoritesChange = std::function<void (juce::StringArray&)>;
     void removeFavorite (const juce::String& path);
     void changeFavorites (FavoritesChange change);
+    // The favourites become the stored ones, with those no file can hold and
+    // the changes not stored yet made over them.
+    void takeStoredFavorites (const juce::String& stored);
     void keepInSettings() const;
     // The favourites as stored: joined by newlines, leaving out each path
     // that would not read back as itself (one with a line break, or with

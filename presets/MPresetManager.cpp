@@ -11,9 +11,16 @@
 
 #include <utility>
 
+#include <sys/stat.h>
+
 namespace
 {
 constexpr float openDimAlpha = 0.7f;
+
+const juce::String loadTitle{"Load Preset"};
+const juce::String fileGoneMessage{"File does not exist!"};
+const juce::String folderGoneMessage{"Folder does not exist!"};
+const juce::String destinationGoneMessage{"Destination folder is invalid."};
 
 void showAsyncAlert (const juce::String& title, const juce::String& message)
 {
@@ -87,6 +94,17 @@ MPresetManager::MPresetManager (PluginProcessor& processorToUse) : processor (pr
     presetList.setColour (juce::ListBox::backgroundColourId, wash);
 
     presetTree.onKeyPress = [this] (const juce::KeyPress& key) { return treeKeyPressed (key); };
+    // Later: the drop that found something gone is still running on the tree's items.
+    presetTree.onChangedElsewhere = [safeThis = juce::Component::SafePointer<MPresetManager> (this)] (
+                                        const juce::String& title, const juce::String& message)
+    {
+        juce::MessageManager::callAsync (
+            [safeThis, title, message]
+            {
+                if (safeThis != nullptr)
+                    safeThis->showChangedElsewhere (title, message);
+            });
+    };
 
     wireButtons();
     setInterceptsMouseClicks (false, true);
@@ -252,7 +270,9 @@ void MPresetManager::rebuildTree (const juce::File& folderToSelect)
     favoritesItem = nullptr;
     presetsRootItem = nullptr;
 
-    onFolderSelected = [this] (const juce::File& folder) { folderSelected (folder); };
+    // The handler installed by the constructor, or one that wraps it.
+    if (!onFolderSelected)
+        onFolderSelected = [this] (const juce::File& folder) { folderSelected (folder); };
     buildTree();
 
     if (folderToSelect.getFullPathName().isEmpty() || treeRoot == nullptr)
@@ -332,21 +352,32 @@ void MPresetManager::updatePresetNameBox()
     if (name.isEmpty())
         return;
 
+    showInNameBox (name);
+    currentPresetFile = file;
+}
+
+void MPresetManager::showInNameBox (const juce::String& name)
+{
     if (presetNameBox.getButtonText() != name)
     {
         presetNameBox.setButtonText (name);
         presetNameBox.repaint();
     }
-    currentPresetFile = file;
 }
 
 //==============================================================================
 void MPresetManager::presetNameBoxClicked()
 {
     updatePresetNameBox();
-    revealPreset (currentPresetFile);
+    const bool opening = !closeButton.isVisible();
+    // Other browsers, instances and file managers may have changed the
+    // folders since: an opening browser reads them again.
+    if (opening)
+        rereadTreeAndList (currentPresetFile);
+    else
+        revealPreset (currentPresetFile);
 
-    setPMVisibility (!closeButton.isVisible());
+    setPMVisibility (opening);
 
     for (juce::Component* box : std::initializer_list<juce::Component*>{&saveAsPanel, &overwritePanel, &renamePanel,
                                                                         &deletePanel, &renameWarningPanel})
@@ -359,7 +390,7 @@ void MPresetManager::presetNameBoxClicked()
 
 void MPresetManager::revealPreset (const juce::File& file)
 {
-    if (!file.exists() || !(isPresetsFolder (file) || file.isAChildOf (presetsFolder)))
+    if (!file.exists() || !isInPresets (file))
         return;
 
     // Selecting the folder in the tree lists it, unless it was selected already.
@@ -396,6 +427,101 @@ void MPresetManager::revealFolder (const juce::File& folder)
     }
 }
 
+//==============================================================================
+void MPresetManager::showChangedElsewhere (const juce::String& title, const juce::String& message)
+{
+    rereadTreeAndList();
+    showAlert (title, message);
+}
+
+void MPresetManager::rereadTreeAndList (const juce::File& presetToReveal)
+{
+    MTreeView::ScopedGesture gesture (&presetTree);
+    gestureListed = 0; // read again, also what this gesture listed before
+
+    const auto selectedFile = fileAtRow (firstSelectedRow());
+    const bool showingFavorites = presetListModel.favoritesMode;
+    const auto openness = presetsRootItem != nullptr ? presetsRootItem->getOpennessState (true) : nullptr;
+
+    presetListModel.reloadFavorites();
+    rebuildTree ({});
+    if (openness != nullptr && presetsRootItem != nullptr)
+        presetsRootItem->restoreOpennessState (*openness);
+
+    const bool reveal = presetToReveal.exists() && isInPresets (presetToReveal);
+    if (reveal)
+        showFolderInTree (presetToReveal.isDirectory() ? presetToReveal : presetToReveal.getParentDirectory());
+    else if (showingFavorites)
+        showFavoritesInTree();
+    else
+        showFolderInTree (nearestExistingFolder (presetListModel.currentFolder));
+
+    const int row = presetListModel.indexOfFile (reveal ? presetToReveal : selectedFile);
+    if (row >= 0)
+    {
+        presetList.selectRow (row, true, true);
+        presetList.scrollToEnsureRowIsOnscreen (row);
+    }
+    // A favourite can be deleted only while one is selected.
+    if (presetListModel.favoritesMode)
+        deleteButton.setEnabled (row >= 0);
+}
+
+void MPresetManager::showFolderInTree (const juce::File& folder)
+{
+    if (auto* item = openPathTo (folder))
+    {
+        item->setSelected (true, true);
+        presetTree.scrollToKeepItemVisible (item);
+    }
+    // Listed also where no item stands for it or it was selected already.
+    folderSelected (folder);
+}
+
+void MPresetManager::showFavoritesInTree()
+{
+    if (favoritesItem != nullptr)
+        favoritesItem->setSelected (true, true);
+    folderSelected (favoritesFolder);
+}
+
+MTreeViewItem* MPresetManager::openPathTo (const juce::File& folder)
+{
+    // Down the folder's own path, so that the folders beside it keep their
+    // openness (opening an item reads its folder again, with new items).
+    auto* item = presetsRootItem;
+    while (item != nullptr && item->folder != folder)
+    {
+        if (!item->isOpen())
+            item->setOpen (true);
+
+        MTreeViewItem* next = nullptr;
+        for (auto* child : item->subItems)
+            if (child->folder == folder || folder.isAChildOf (child->folder))
+            {
+                next = child;
+                break;
+            }
+        item = next;
+    }
+
+    if (item != nullptr && !item->isOpen())
+        item->setOpen (true);
+    return item;
+}
+
+juce::File MPresetManager::nearestExistingFolder (juce::File folder) const
+{
+    while (folder.isAChildOf (presetsFolder) && !folder.isDirectory())
+        folder = folder.getParentDirectory();
+    return folder.isAChildOf (presetsFolder) ? folder : presetsFolder;
+}
+
+bool MPresetManager::isInPresets (const juce::File& file) const
+{
+    return isPresetsFolder (file) || file.isAChildOf (presetsFolder);
+}
+
 void MPresetManager::buttonClicked (juce::Button* button)
 {
     if (button == &previousPresetButton)
@@ -407,6 +533,12 @@ void MPresetManager::buttonClicked (juce::Button* button)
 void MPresetManager::stepPreset (int offset)
 {
     const auto folder = currentPresetFile.getParentDirectory();
+    if (isInPresets (folder) && !folder.isDirectory())
+    {
+        showChangedElsewhere (loadTitle, fileGoneMessage);
+        return;
+    }
+
     MTreeView::ScopedGesture gesture (&presetTree);
     rebuildTree (folder);
     // The list box knows a new row count only after updating its content.
@@ -642,12 +774,31 @@ void MPresetManager::selectRowOfFile (const juce::File& file)
         presetList.deselectAllRows();
 }
 
-void MPresetManager::applyPresetBytes (const juce::File& file)
+bool MPresetManager::applyPresetBytes (const juce::File& file)
 {
     juce::MemoryBlock bytes;
-    PMUtils::readPreset (file, bytes);
+    if (!PMUtils::readPreset (file, bytes))
+        return false;
+
+    const auto state = processor.readState (bytes.getData(), (int)bytes.getSize());
+    if (state == nullptr)
+        return false;
+
     processor.setEXTRAState (0, Globals::pVersion, Globals::pEXTRATree);
-    processor.setStateInformation (bytes.getData(), (int)bytes.getSize());
+    processor.restoreState (*state);
+    return true;
+}
+
+bool MPresetManager::loadOrSayWhy (const juce::File& file)
+{
+    if (applyPresetBytes (file))
+        return true;
+
+    if (file.existsAsFile())
+        showAlert (loadTitle, "Couldn't read the preset file.");
+    else
+        showChangedElsewhere (loadTitle, fileGoneMessage);
+    return false;
 }
 
 AdvisoryLock MPresetManager::lockPresetsFolder() const
@@ -678,15 +829,15 @@ bool MPresetManager::writeCurrentState (const juce::File& file)
     return false;
 }
 
-void MPresetManager::loadPresetIntoProcessor (const juce::File& file)
+bool MPresetManager::loadPresetIntoProcessor (const juce::File& file)
 {
     // No file at all (a key press in an empty list): nothing to record.
-    if (file.getFullPathName().isEmpty())
-        return;
+    if (file.getFullPathName().isEmpty() || !loadOrSayWhy (file))
+        return false;
 
-    applyPresetBytes (file);
     saveToState (file);
     repaint();
+    return true;
 }
 
 void MPresetManager::loadPresetWithOffset (int offset)
@@ -696,7 +847,8 @@ void MPresetManager::loadPresetWithOffset (int offset)
         return;
 
     const auto file = fileAtRow (row);
-    applyPresetBytes (file);
+    if (!loadOrSayWhy (file))
+        return;
 
     listFolderOnce (presetListModel.currentFolder);
     selectRowOfFile (file);
@@ -712,19 +864,25 @@ void MPresetManager::saveToState (const juce::File& file)
     presetApplied = 1;
     clearRedDot();
     currentPresetFile = file;
-
-    const auto name = file.getFileNameWithoutExtension();
-    if (presetNameBox.getButtonText() != name)
-    {
-        presetNameBox.setButtonText (name);
-        presetNameBox.repaint();
-    }
+    showInNameBox (file.getFileNameWithoutExtension());
 }
 
 void MPresetManager::finishSave (const juce::File& file)
 {
-    presetListModel.setDirectory (presetListModel.currentFolder);
-    presetList.updateContent();
+    // The tree and the list show the same: a Save over a favourite while the
+    // favourites are shown keeps them shown; otherwise the folder saved into
+    // is listed and selected in the tree.
+    if (presetListModel.favoritesMode && presetListModel.indexOfFile (file) >= 0)
+    {
+        presetListModel.setFavoritesMode (true);
+    }
+    else
+    {
+        MTreeView::ScopedGesture gesture (&presetTree);
+        gestureListed = 0; // the folder holds a new file
+        showFolderInTree (presetListModel.currentFolder);
+    }
+
     selectRowOfFile (file);
     saveToState (file);
     setPMVisibility (false);
@@ -742,11 +900,19 @@ void MPresetManager::openNameBox (SaveAsInlinePanel& box, const juce::String& su
 void MPresetManager::saveButtonClicked()
 {
     const int row = firstSelectedRow();
-    if (row >= 0)
-        showWarning (overwritePanel, false,
-                     "Overwrite the preset '" + fileAtRow (row).getFileNameWithoutExtension() + "'?");
-    else
+    if (row < 0)
+    {
         showWarning (overwritePanel, true, "Pick a preset to save!");
+        return;
+    }
+
+    const auto file = fileAtRow (row);
+    if (!file.existsAsFile())
+    {
+        showChangedElsewhere (TRANS ("Error whilst saving"), TRANS ("Couldn't overwrite the selected preset!"));
+        return;
+    }
+    showWarning (overwritePanel, false, "Overwrite the preset '" + file.getFileNameWithoutExtension() + "'?");
 }
 
 void MPresetManager::saveCurrentPreset()
@@ -763,12 +929,16 @@ void MPresetManager::saveCurrentPreset()
     // save failed, and the box has nothing left to overwrite.
     const auto file = fileAtRow (row);
     const auto lock = lockPresetsFolder();
-    const bool gone = !file.existsAsFile();
-    if (gone || !lock.isHeld() || !writeCurrentState (file))
+    if (!file.existsAsFile())
+    {
+        hideBoxAndLayOut (overwritePanel);
+        showChangedElsewhere (TRANS ("Error whilst saving"), TRANS ("Couldn't overwrite the selected preset!"));
+        return;
+    }
+
+    if (!lock.isHeld() || !writeCurrentState (file))
     {
         showAlert (TRANS ("Error whilst saving"), TRANS ("Couldn't overwrite the selected preset!"));
-        if (gone)
-            hideBoxAndLayOut (overwritePanel);
         return;
     }
 
@@ -792,7 +962,7 @@ void MPresetManager::saveAsConfirmed (const juce::String& typed)
     const auto destination = presetListModel.currentFolder;
     if (!destination.isDirectory())
     {
-        showAlert ("Save Preset", "Destination folder is invalid.");
+        showChangedElsewhere ("Save Preset", destinationGoneMessage);
         return;
     }
 
@@ -806,6 +976,12 @@ void MPresetManager::saveAsConfirmed (const juce::String& typed)
     // The free name is chosen and taken under one lock: another process's
     // Save as may be choosing at the same time.
     const auto lock = lockPresetsFolder();
+    if (!destination.isDirectory())
+    {
+        showChangedElsewhere ("Save Preset", destinationGoneMessage);
+        return;
+    }
+
     const auto file = PresetNaming::saveAsTarget (destination, legalName);
     if (!lock.isHeld() || !writeCurrentState (file))
     {
@@ -849,6 +1025,31 @@ void MPresetManager::hideBoxAndLayOut (juce::Component& box)
     resized();
 }
 
+MPresetManager::ShownItem MPresetManager::shownItem() const
+{
+    const int row = firstSelectedRow();
+    if (row >= 0)
+        return {fileAtRow (row), false};
+
+    // While the favourites are shown, no folder is.
+    if (presetListModel.favoritesMode)
+        return {};
+    return {presetListModel.currentFolder, true};
+}
+
+bool MPresetManager::isGone (const ShownItem& shown) const
+{
+    if (!shown.isFolder)
+        return shown.item != juce::File() && !shown.item.existsAsFile();
+    return shown.item.isAChildOf (presetsFolder) && !shown.item.isDirectory();
+}
+
+void MPresetManager::showGone (const ShownItem& shown, const juce::String& action)
+{
+    showChangedElsewhere (action + (shown.isFolder ? " Folder" : " Preset"),
+                          shown.isFolder ? folderGoneMessage : fileGoneMessage);
+}
+
 void MPresetManager::renameButtonClicked()
 {
     const int row = firstSelectedRow();
@@ -859,8 +1060,11 @@ void MPresetManager::renameButtonClicked()
     }
 
     const auto file = fileAtRow (row);
-    if (!file.existsAsFile())
+    if (isGone ({file, false}))
+    {
+        showGone ({file, false}, "Rename");
         return;
+    }
 
     if (PresetNaming::isDefaultPreset (file))
     {
@@ -876,27 +1080,23 @@ void MPresetManager::renameButtonClicked()
 
 void MPresetManager::beginRenameSelectedFile()
 {
-    juce::File target;
-    const int row = firstSelectedRow();
+    const auto target = shownItem();
+    if (isGone (target))
+    {
+        renamePanel.setVisible (false);
+        showGone (target, "Rename");
+        return;
+    }
 
-    if (row >= 0)
-    {
-        target = fileAtRow (row);
-        if (!target.existsAsFile())
-            return;
-    }
-    else
-    {
-        target = presetListModel.currentFolder;
-        if (!isRenamableFolder (target))
-            return;
-    }
+    if (target.isFolder ? !isRenamableFolder (target.item) : !target.item.existsAsFile())
+        return;
 
     const bool wasVisible = renamePanel.isVisible();
     if (!wasVisible)
     {
         renameTarget = target;
-        openNameBox (renamePanel, target.isDirectory() ? target.getFileName() : target.getFileNameWithoutExtension());
+        openNameBox (renamePanel,
+                     target.isFolder ? target.item.getFileName() : target.item.getFileNameWithoutExtension());
     }
 
     renamePanel.setVisible (!wasVisible);
@@ -905,17 +1105,14 @@ void MPresetManager::beginRenameSelectedFile()
 
 void MPresetManager::renameConfirmed (const juce::String& typed)
 {
-    const auto target = std::exchange (renameTarget, juce::File());
+    const auto target = std::exchange (renameTarget, ShownItem());
 
-    if (target.existsAsFile())
-    {
-        if (!PresetNaming::isDefaultPreset (target))
-            renamePreset (target, typed);
-    }
-    else if (isRenamableFolder (target))
-    {
-        renameFolder (target, typed);
-    }
+    if (isGone (target))
+        showGone (target, "Rename");
+    else if (target.isFolder && isRenamableFolder (target.item))
+        renameFolder (target.item, typed);
+    else if (!target.isFolder && target.item.existsAsFile() && !PresetNaming::isDefaultPreset (target.item))
+        renamePreset (target.item, typed);
 
     renamePanel.setVisible (false);
 }
@@ -943,18 +1140,23 @@ void MPresetManager::followMove (const juce::File& from, const juce::File& to)
     if (current != from && !current.isAChildOf (from))
         return;
 
-    const auto moved =
-        current == from
-            ? to
-            : juce::File (juce::File::addTrailingSeparator (to.getFullPathName()) + current.getRelativePathFrom (from));
-    processor.setEXTRAState (PresetNaming::storedNameFor (moved, PMUtils::standardPresetsFolder()),
-                             Globals::pPresetName, Globals::pEXTRATree);
-    currentPresetFile = moved;
+    keepAsCurrentPreset (current == from ? to
+                                         : juce::File (juce::File::addTrailingSeparator (to.getFullPathName()) +
+                                                       current.getRelativePathFrom (from)));
 }
 
-bool MPresetManager::moveOnRename (const juce::File& item, const juce::File& target, const juce::String& title,
+void MPresetManager::keepAsCurrentPreset (const juce::File& file)
+{
+    processor.setEXTRAState (PresetNaming::storedNameFor (file, PMUtils::standardPresetsFolder()),
+                             Globals::pPresetName, Globals::pEXTRATree);
+    currentPresetFile = file;
+    showInNameBox (file.getFileNameWithoutExtension());
+}
+
+bool MPresetManager::moveOnRename (const ShownItem& shown, const juce::File& target, const juce::String& title,
                                    const juce::String& existsMessage, const juce::String& failedMessage)
 {
+    const auto& item = shown.item;
     if (target == juce::File() || target.getFullPathName() == item.getFullPathName())
         return false;
 
@@ -962,6 +1164,13 @@ bool MPresetManager::moveOnRename (const juce::File& item, const juce::File& tar
     if (!lock.isHeld())
     {
         showAlert (title, failedMessage);
+        return false;
+    }
+
+    // Another program may have had the lock meanwhile.
+    if (isGone (shown))
+    {
+        showGone (shown, "Rename");
         return false;
     }
 
@@ -987,7 +1196,7 @@ void MPresetManager::renamePreset (const juce::File& file, const juce::String& t
         return;
 
     const auto newFile = PresetNaming::childOf (file.getParentDirectory(), PresetNaming::presetFileName (legalName));
-    if (!moveOnRename (file, newFile, "Rename Preset", "A file with that name already exists.",
+    if (!moveOnRename ({file, false}, newFile, "Rename Preset", "A file with that name already exists.",
                        "Could not rename preset."))
         return;
 
@@ -1007,8 +1216,9 @@ void MPresetManager::renamePreset (const juce::File& file, const juce::String& t
         repaint();
     }
 
+    // Renaming moves the file and writes nothing: the modified marker stays.
     if (isCurrentPreset (newFile.getParentDirectory(), oldName))
-        saveToState (newFile);
+        keepAsCurrentPreset (newFile);
 
     const int row = presetListModel.indexOfFile (newFile);
     if (row >= 0)
@@ -1023,7 +1233,7 @@ void MPresetManager::renameFolder (const juce::File& folder, const juce::String&
         return;
 
     const auto newFolder = PresetNaming::childOf (folder.getParentDirectory(), legalName);
-    if (!moveOnRename (folder, newFolder, "Rename Folder", "A folder with that name already exists.",
+    if (!moveOnRename ({folder, true}, newFolder, "Rename Folder", "A folder with that name already exists.",
                        "Could not rename folder."))
         return;
 
@@ -1035,16 +1245,21 @@ void MPresetManager::renameFolder (const juce::File& folder, const juce::String&
 
 void MPresetManager::deleteButtonClicked()
 {
-    deleteTarget = juce::File();
-    const int row = firstSelectedRow();
-
-    if (row >= 0)
+    deleteTarget = {};
+    const auto target = shownItem();
+    if (isGone (target))
     {
-        const auto file = fileAtRow (row);
+        showGone (target, "Delete");
+        return;
+    }
+
+    if (!target.isFolder)
+    {
+        const auto& file = target.item;
         if (!file.existsAsFile())
             return;
 
-        deleteTarget = file;
+        deleteTarget = target;
         if (PresetNaming::isDefaultPreset (file))
             showWarning (deletePanel, true, "Cannot delete the Default Preset!");
         else
@@ -1052,24 +1267,24 @@ void MPresetManager::deleteButtonClicked()
         return;
     }
 
-    const auto folder = presetListModel.currentFolder;
-    if (isRenamableFolder (folder))
+    if (isRenamableFolder (target.item))
     {
-        deleteTarget = folder;
-        showWarning (deletePanel, false, "Delete folder '" + folder.getFileName() + "'?");
+        deleteTarget = target;
+        showWarning (deletePanel, false, "Delete folder '" + target.item.getFileName() + "'?");
     }
 }
 
 void MPresetManager::deleteConfirmed()
 {
-    const auto target = std::exchange (deleteTarget, juce::File());
-
-    if (target.existsAsFile())
-        deletePreset (target);
-    else if (isRenamableFolder (target))
-        deleteFolder (target);
+    const auto target = std::exchange (deleteTarget, ShownItem());
 
     deletePanel.setVisible (false);
+    if (isGone (target))
+        showGone (target, "Delete");
+    else if (target.isFolder && isRenamableFolder (target.item))
+        deleteFolder (target.item);
+    else if (!target.isFolder && target.item.existsAsFile())
+        deletePreset (target.item);
 }
 
 void MPresetManager::deletePreset (const juce::File& file)
@@ -1083,7 +1298,17 @@ void MPresetManager::deletePreset (const juce::File& file)
         return;
     }
 
-    presetListModel.setDirectory (presetListModel.currentFolder);
+    // The view stays what it was: the favourites are listed again without
+    // the deleted one (which stays a favourite), or the folder is.
+    if (presetListModel.favoritesMode)
+    {
+        presetListModel.setFavoritesMode (true);
+        deleteButton.setEnabled (false);
+    }
+    else
+    {
+        presetListModel.setDirectory (presetListModel.currentFolder);
+    }
     presetList.updateContent();
     presetList.deselectAllRows();
 }
@@ -1118,28 +1343,34 @@ bool MPresetManager::removeItem (const juce::File& item) const
 juce::File MPresetManager::makeNewFolder (const juce::File& parent) const
 {
     const auto lock = lockPresetsFolder();
-    if (!lock.isHeld())
+    if (!lock.isHeld() || !parent.isDirectory())
         return {};
 
-    if (!parent.exists())
-        parent.createDirectory();
-
+    // Only the new folder itself is made: a parent that is gone by now is not
+    // made again.
     const auto candidate = PresetNaming::freeNewFolderName (parent);
-    return candidate.createDirectory() ? candidate : juce::File();
+    return ::mkdir (candidate.getFullPathName().toRawUTF8(), 0777) == 0 ? candidate : juce::File();
 }
 
 void MPresetManager::newFolderButtonClicked()
 {
+    // While the favourites are shown, no folder is.
+    if (presetListModel.favoritesMode)
+        return;
+
     const auto parent = presetListModel.currentFolder;
     MTreeView::ScopedGesture gesture (&presetTree);
 
     // New folders go below the presets folder only. Without a new folder the
     // rename box is not offered: it would rename what is selected or listed.
-    const bool inPresets = isPresetsFolder (parent) || parent.isAChildOf (presetsFolder);
+    const bool inPresets = isInPresets (parent);
     const auto created = inPresets ? makeNewFolder (parent) : juce::File();
     if (created == juce::File())
     {
-        showAlert ("New Folder", "Could not create folder.");
+        if (inPresets && !parent.isDirectory())
+            showChangedElsewhere ("New Folder", destinationGoneMessage);
+        else
+            showAlert ("New Folder", "Could not create folder.");
         return;
     }
 

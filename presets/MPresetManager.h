@@ -65,9 +65,10 @@ public:
     // Depth-first search for the folder's item, opening every item it passes.
     static MTreeViewItem* findItemForDir (MTreeViewItem* start, const juce::File& folder);
 
-    // Loading and saving.
+    // Loading and saving. A load that cannot read the file, or whose bytes
+    // the processor does not take, changes nothing and says so (false).
     void saveToState (const juce::File& file);
-    void loadPresetIntoProcessor (const juce::File& file);
+    bool loadPresetIntoProcessor (const juce::File& file);
     void loadPresetWithOffset (int offset);
     void saveCurrentPreset();
 
@@ -145,7 +146,7 @@ private:
     struct ListHost : PresetListHost
     {
         explicit ListHost (MPresetManager& panel) : owner (panel) {}
-        void loadPresetIntoProcessor (const juce::File& file) override { owner.loadPresetIntoProcessor (file); }
+        bool loadPresetIntoProcessor (const juce::File& file) override { return owner.loadPresetIntoProcessor (file); }
         void loadPresetWithOffset (int offset) override { owner.loadPresetWithOffset (offset); }
         void setPMVisibility (bool show) override { owner.setPMVisibility (show); }
         void repaintBrowser() override { owner.repaint(); }
@@ -157,10 +158,18 @@ private:
     };
     ListHost listHost{*this};
 
+    // What Rename and Delete act on: the selected preset, or without a
+    // selection the listed folder (none while the favourites are listed).
+    struct ShownItem
+    {
+        juce::File item;
+        bool isFolder = false;
+    };
+
     // What the delete and rename boxes named when they were shown: confirming
     // acts on that, whatever the list and the tree show by then.
-    juce::File deleteTarget;
-    juce::File renameTarget;
+    ShownItem deleteTarget;
+    ShownItem renameTarget;
 
     // The tree gesture the list was last listed in (see MTreeView::ScopedGesture).
     int gestureListed = 0;
@@ -175,6 +184,21 @@ private:
     void wireButtons();
     void setUpButton (juce::ToggleButton& button, LAFs::ButtonLAF& laf, const juce::String& text);
     void addInlineBox (juce::Component& box);
+
+    // Another browser, instance or program changed what is shown: the tree and
+    // the list are read again and the user is told.
+    void showChangedElsewhere (const juce::String& title, const juce::String& message);
+    // Reads the favourites, the folder tree and the list again, keeping the
+    // folders' openness, the listed folder (or its nearest existing parent)
+    // or the favourites, and the selected row where they still exist. A
+    // preset to reveal that exists is shown instead, selected in its folder.
+    void rereadTreeAndList (const juce::File& presetToReveal = {});
+    // Selects the folder's item, opening the items down to it, and lists it.
+    void showFolderInTree (const juce::File& folder);
+    void showFavoritesInTree();
+    MTreeViewItem* openPathTo (const juce::File& folder);
+    juce::File nearestExistingFolder (juce::File folder) const;
+    bool isInPresets (const juce::File& file) const;
 
     // Top bar.
     void presetNameBoxClicked();
@@ -193,7 +217,12 @@ private:
     int firstSelectedRow() const;
     juce::File fileAtRow (int row) const;
     void selectRowOfFile (const juce::File& file);
-    void applyPresetBytes (const juce::File& file);
+    // False, changing nothing, when the file cannot be read or the processor
+    // does not take its bytes as its state.
+    bool applyPresetBytes (const juce::File& file);
+    // As above, telling the user why when it fails.
+    bool loadOrSayWhy (const juce::File& file);
+    void showInNameBox (const juce::String& name);
     AdvisoryLock lockPresetsFolder() const;
     // Writes the current state with the modified marker cleared; on failure
     // the marker is as it was. The caller holds the presets folder's lock.
@@ -214,7 +243,7 @@ private:
     // Moves the item to the target unless that is the same path or its name is
     // taken by another item (letter case ignored); false when nothing moved
     // (an alert says why, if needed).
-    bool moveOnRename (const juce::File& item, const juce::File& target, const juce::String& title,
+    bool moveOnRename (const ShownItem& shown, const juce::File& target, const juce::String& title,
                        const juce::String& existsMessage, const juce::String& failedMessage);
     void renamePreset (const juce::File& file, const juce::String& typed);
     void renameFolder (const juce::File& folder, const juce::String& typed);
@@ -223,6 +252,13 @@ private:
     // Favourites and the current preset's stored name follow a preset or a
     // folder that was moved or renamed.
     void followMove (const juce::File& from, const juce::File& to);
+    // The current preset under a new name or place: its sound did not
+    // change, so the modified marker stays as it is.
+    void keepAsCurrentPreset (const juce::File& file);
+    ShownItem shownItem() const;
+    // A shown preset or folder below the presets folder that is no longer there.
+    bool isGone (const ShownItem& shown) const;
+    void showGone (const ShownItem& shown, const juce::String& action);
     void deleteButtonClicked();
     void deleteConfirmed();
     void deletePreset (const juce::File& file);

@@ -954,7 +954,8 @@ void MTreeView::handleDrag (const juce::StringArray& files, const SourceDetails&
     const bool scrolled = viewport->autoScroll (details.localPosition.x, details.localPosition.y, 20, 10);
     InsertPoint insertPos (*this, files, details);
 
-    if (insertPos.item == nullptr)
+    // A row whose folder is gone takes nothing, not even into its parent.
+    if (insertPos.item == nullptr || isRowOfAGoneFolder (details.localPosition.y))
     {
         hideDragHighlight();
         return;
@@ -970,14 +971,35 @@ void MTreeView::handleDrag (const juce::StringArray& files, const SourceDetails&
     }
 }
 
+bool MTreeView::isRowOfAGoneFolder (int yInView) const
+{
+    const auto* row = getItemAt (yInView);
+    return row != nullptr && row->isFolderGone();
+}
+
 void MTreeView::handleDrop (const juce::StringArray& files, const SourceDetails& details)
 {
     hideDragHighlight();
     InsertPoint insertPos (*this, files, details);
     if (insertPos.item == nullptr)
         insertPos.item = rootItem;
-    if (insertPos.item == nullptr || !isDragInterested (insertPos.item, files, details))
+    if (insertPos.item == nullptr)
         return;
+
+    if (isRowOfAGoneFolder (details.localPosition.y))
+    {
+        insertPos.item->reportChangedElsewhere (files.isEmpty() ? MTreeViewItem::dropTitle (details) : "Import Preset",
+                                                "Destination folder is invalid.");
+        return;
+    }
+
+    if (!isDragInterested (insertPos.item, files, details))
+    {
+        // Refused because the tree is out of date: the user is told, and it is read again.
+        if (files.isEmpty())
+            insertPos.item->reportGoneFromDrag (details);
+        return;
+    }
 
     if (files.size() > 0)
         insertPos.item->filesDropped (files, insertPos.insertIndex);

@@ -24,6 +24,12 @@ public:
 
     std::function<bool (const juce::KeyPress&)> onKeyPress;
 
+    // Told, with a title and a message for the user, when a drop found its
+    // target folder or what it carries gone: the tree was out of date. Items
+    // may be deleted by the time it returns, so it is called last. Without
+    // it the message goes to MTreeViewItem::showDropAlert.
+    std::function<void (const juce::String& title, const juce::String& message)> onChangedElsewhere;
+
     enum ColourIds
     {
         backgroundColourId = 0x1000500,
@@ -143,6 +149,7 @@ private:
     juce::Rectangle<int> viewportArea() const;
     void handleDrag (const juce::StringArray& files, const SourceDetails& details);
     void handleDrop (const juce::StringArray& files, const SourceDetails& details);
+    bool isRowOfAGoneFolder (int yInView) const;
     bool isDragInterested (MTreeViewItem* item, const juce::StringArray& files, const SourceDetails& details) const;
 
     std::unique_ptr<MTreeViewport> viewport;

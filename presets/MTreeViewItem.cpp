@@ -343,6 +343,11 @@ juce::File freeDestination (const juce::File& target, const juce::String& name)
     return PresetNaming::childOf (target, name);
 }
 
+juce::String goneMessage (bool folder)
+{
+    return folder ? "Folder does not exist!" : "File does not exist!";
+}
+
 void reportDropFailure (const juce::String& title, const juce::String& message)
 {
     if (MTreeViewItem::showDropAlert)
@@ -378,6 +383,77 @@ bool MTreeViewItem::isPresetFile (const juce::File& file)
     return file.getFullPathName().isNotEmpty() && file.existsAsFile() &&
            file.hasFileExtension (Globals::PresetExtention) &&
            !file.getFileNameWithoutExtension().equalsIgnoreCase ("Default");
+}
+
+bool MTreeViewItem::isFolderGone() const
+{
+    return folder.getFullPathName().isNotEmpty() && getUniqueName() != favoritesName && !folder.isDirectory();
+}
+
+void MTreeViewItem::reportChangedElsewhere (const juce::String& title, const juce::String& message) const
+{
+    if (ownerView != nullptr && ownerView->onChangedElsewhere)
+    {
+        // A copy: the handler may delete this item and the tree's items with it.
+        const auto handler = ownerView->onChangedElsewhere;
+        handler (title, message);
+    }
+    else
+    {
+        reportDropFailure (title, message);
+    }
+}
+
+juce::String MTreeViewItem::dropTitle (const juce::DragAndDropTarget::SourceDetails& details)
+{
+    const bool copy = juce::ModifierKeys::currentModifiers.isShiftDown();
+    const bool folderDrag = describedKind (details.description) == "dir";
+    return juce::String (copy ? "Copy" : "Move") + (folderDrag ? " Folder" : " Preset");
+}
+
+void MTreeViewItem::reportGoneFromDrag (const juce::DragAndDropTarget::SourceDetails& details) const
+{
+    const auto title = dropTitle (details);
+    if (isFolderGone())
+    {
+        reportChangedElsewhere (title, "Destination folder is invalid.");
+        return;
+    }
+
+    // Only items of the presets folder: a description naming anything else
+    // did not come from this browser, and is ignored.
+    juce::File dragged;
+    juce::Array<juce::File> files;
+    const bool folderDrag = parseDirDrag (details.description, dragged);
+    if (folderDrag)
+        files.add (dragged);
+    else
+        parseFilesDrag (details.description, files);
+
+    for (const auto& file : files)
+        if (isInsidePresets (file.getParentDirectory()) && !file.exists())
+        {
+            reportChangedElsewhere (title, goneMessage (folderDrag));
+            return;
+        }
+}
+
+bool MTreeViewItem::stillThereForDrop (const juce::Array<juce::File>& dragged, bool folders,
+                                       const juce::String& title) const
+{
+    if (!isExistingFolder (folder))
+    {
+        reportChangedElsewhere (title, "Destination folder is invalid.");
+        return false;
+    }
+
+    for (const auto& item : dragged)
+        if (folders ? !item.isDirectory() : !item.existsAsFile())
+        {
+            reportChangedElsewhere (title, goneMessage (folders));
+            return false;
+        }
+    return true;
 }
 
 const MTreeViewItem& MTreeViewItem::topLevelItemBelowRoot() const
@@ -462,6 +538,9 @@ void MTreeViewItem::dropFolder (const juce::File& dragged, bool copy)
     const auto name = dragged.getFileName();
     const AdvisoryLock lock (lockFolderOfTree());
 
+    if (!stillThereForDrop ({dragged}, true, copy ? "Copy Folder" : "Move Folder"))
+        return;
+
     if (PresetNaming::otherItemNamed (target, name) != juce::File())
     {
         reportDropFailure ("Move Folder", "A folder with the same name already exists here.");
@@ -489,6 +568,9 @@ void MTreeViewItem::dropPresets (const juce::Array<juce::File>& files, bool copy
     const auto target = folder;
     bool anyFailed = false;
     const AdvisoryLock lock (lockFolderOfTree());
+
+    if (!stillThereForDrop (files, false, copy ? "Copy Preset" : "Move Preset"))
+        return;
 
     for (const auto& file : files)
     {
@@ -539,12 +621,16 @@ bool MTreeViewItem::isInterestedInFileDrag (const juce::StringArray& files)
 
 void MTreeViewItem::filesDropped (const juce::StringArray& files, int)
 {
+    // The root and the Favorites item stand for no folder there could be.
     const auto target = folder;
-    if (!isExistingFolder (target) || !isInsidePresets (target))
+    if ((!isExistingFolder (target) && !isFolderGone()) || !isInsidePresets (target))
         return;
 
     bool anyFailed = false;
     const AdvisoryLock lock (lockFolderOfTree());
+    if (!stillThereForDrop ({}, false, "Import Preset"))
+        return;
+
     for (const auto& path : files)
     {
         // Empty for a path that is not UTF-8: that file is not imported.
@@ -560,7 +646,12 @@ void MTreeViewItem::filesDropped (const juce::StringArray& files, int)
             anyFailed = true;
     }
 
+    // The folder is listed as it is now, also when it was selected already
+    // (selecting it again reports nothing).
+    MTreeView::ScopedGesture gesture (ownerView);
     refreshWholeTreeAndSelect (target);
+    if (auto handler = onFolderSelected)
+        handler (target);
 
     if (anyFailed)
         reportDropFailure ("Import Preset", "Some files could not be copied.");

@@ -129,6 +129,20 @@ public:
     // An existing file with the preset extension that is not the default preset.
     static bool isPresetFile (const juce::File& file);
 
+    // The item stands for a folder that is no longer there (renamed, moved or
+    // deleted elsewhere); never the Favorites item, whose folder never exists.
+    bool isFolderGone() const;
+    // Tells the user that what a drop was aimed at or carried is gone, through
+    // the tree's onChangedElsewhere, which reads the tree again. Call it last:
+    // this item may be deleted by then.
+    void reportChangedElsewhere (const juce::String& title, const juce::String& message) const;
+    // A drag the item refused: reported as above when it was refused because
+    // its target or what it carries is gone, ignored otherwise.
+    void reportGoneFromDrag (const juce::DragAndDropTarget::SourceDetails& details) const;
+    // The alert title of an internal drop: the kind of what is dragged, moved
+    // or copied by the Shift key.
+    static juce::String dropTitle (const juce::DragAndDropTarget::SourceDetails& details);
+
     // Where drop failures are reported: the framework's asynchronous warning
     // box unless replaced (tests watch it).
     using AlertHandler = std::function<void (const juce::String& title, const juce::String& message)>;
@@ -163,6 +177,10 @@ private:
     bool acceptsPresets (const juce::Array<juce::File>& files) const;
     void dropFolder (const juce::File& dragged, bool copy);
     void dropPresets (const juce::Array<juce::File>& files, bool copy);
+    // Under the lock, before a drop acts: true when the target folder and
+    // every dragged item are still there; otherwise nothing is done and the
+    // user is told.
+    bool stillThereForDrop (const juce::Array<juce::File>& dragged, bool folders, const juce::String& title) const;
     void showTargetAfterDrop (const juce::File& target);
     void reportMove (const juce::File& from, const juce::File& to) const;
     std::vector<std::string> realFoldersOnTheWay() const;

@@ -9,6 +9,8 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+
 namespace
 {
 // Also through links: a copy that lands inside its own source would copy
@@ -73,7 +75,10 @@ bool copyContent (const juce::File& source, const juce::File& destination, int d
 
         const auto copy = PresetNaming::childOf (destination, item.getFileName());
 
-        const bool done = entry.isFolder ? copy.createDirectory().wasOk() && copyContent (item, copy, depth + 1)
+        // One level at a time: where the copy's folder vanished meanwhile,
+        // this fails rather than making the folders above it again.
+        const bool done = entry.isFolder ? ::mkdir (copy.getFullPathName().toRawUTF8(), 0777) == 0 &&
+                                               copyContent (item, copy, depth + 1)
                                          : copyBytes (item, copy);
         if (!done)
             return false;

@@ -9,7 +9,8 @@ class PresetListHost
 public:
     virtual ~PresetListHost() = default;
 
-    virtual void loadPresetIntoProcessor (const juce::File& file) = 0;
+    // False when nothing was loaded (the user has been told why).
+    virtual bool loadPresetIntoProcessor (const juce::File& file) = 0;
     // 0 loads the list's selected row.
     virtual void loadPresetWithOffset (int offset) = 0;
     virtual void setPMVisibility (bool show) = 0;

@@ -12,8 +12,9 @@ void PresetListWiring::connect (MListBoxModel& model, MListBox& list, PresetList
     };
     model.onPresetDoubleClicked = [&host] (juce::File file)
     {
-        host.loadPresetIntoProcessor (file);
-        host.setPMVisibility (false);
+        // A preset that could not be loaded keeps the browser open on the list as it is now.
+        if (host.loadPresetIntoProcessor (file))
+            host.setPMVisibility (false);
     };
     model.onFavoriteToggled = [&model, &list, &host] (juce::File) { favoriteToggled (model, list, host); };
     list.onKeyPress = [&model, &list, &host] (const juce::KeyPress& key) { return handleKey (model, list, host, key); };

@@ -594,12 +594,22 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = StateBytes::read (data, sizeInBytes);
+    if (const auto xml = readState (data, sizeInBytes))
+        restoreState (*xml);
+}
+
+std::unique_ptr<juce::XmlElement> PluginProcessor::readState (const void* data, int sizeInBytes) const
+{
+    auto xml = StateBytes::read (data, sizeInBytes);
 
     if (xml == nullptr || !xml->getTagName().equalsIgnoreCase (valueTreeState.state.getType().toString()))
-        return;
+        return nullptr;
+    return xml;
+}
 
-    auto state = juce::ValueTree::fromXml (*xml);
+void PluginProcessor::restoreState (const juce::XmlElement& xml)
+{
+    auto state = juce::ValueTree::fromXml (xml);
     keepCurrentValuesOfMissingParameters (state);
     valueTreeState.replaceState (state);
 }

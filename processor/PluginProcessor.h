@@ -65,6 +65,11 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     // Bytes that are not this plug-in's state leave the state as it was.
     void setStateInformation (const void* data, int sizeInBytes) override;
+    // The two halves of a restore, for callers that must know whether the
+    // bytes are taken before anything changes: the state the bytes hold when
+    // they are this plug-in's (nullptr otherwise), and its restore.
+    std::unique_ptr<juce::XmlElement> readState (const void* data, int sizeInBytes) const;
+    void restoreState (const juce::XmlElement& xml);
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 

@@ -56,11 +56,13 @@ TEST_F (BrowserOddFiles, NeitherAFifoNorAnEndlessFileStallsIt)
             {
                 std::string failures;
                 MPresetManager other (*processor);
+                other.showAlert = [] (const juce::String&, const juce::String&) {};
                 other.presetListModel.setFavorite (bass);
                 if (other.presetListModel.favoritePaths != juce::StringArray (bass.getFullPathName()))
                     failures += "the star was not kept in memory; ";
 
-                other.loadPresetIntoProcessor (odd);
+                if (other.loadPresetIntoProcessor (odd))
+                    failures += "the odd preset was taken as loaded; ";
                 if (attackNow() != attack)
                     failures += "the odd preset changed the state; ";
 

@@ -44,6 +44,17 @@ protected:
         return juce::var (o);
     }
 
+    // The same on the panel's handler, which every tree it builds copies into its items.
+    void probePanel()
+    {
+        panel->onFolderSelected = [this, handler = panel->onFolderSelected] (const juce::File& folder)
+        {
+            handler (folder);
+            ++reports;
+            presetIn (folder, "Late " + juce::String (reports)).replaceWithText ("<MRVN/>");
+        };
+    }
+
     int reports = 0;
     const juce::File drums = presets().getChildFile ("Drums");
     const juce::File perc = presets().getChildFile ("Perc");
@@ -133,20 +144,20 @@ TEST_F (ListedOnce, OpeningTheBrowserListsTheCurrentPresetsFolderOnce)
     const auto kick = writePreset (drums, "Kick", 1.0f);
     writePreset (drums, "Hat", 1.0f);
     panel->loadPresetIntoProcessor (kick);
-    panel->rebuildTree ({});
-    probe (itemFor (drums));
+    probePanel();
 
+    // Opening reads the tree again, whose new item reports the folder once.
     click (panel->presetNameBox);
     EXPECT_TRUE (isOpen());
     EXPECT_EQ (reports, 1);
     EXPECT_EQ (rowNames(), juce::StringArray ({"Hat", "Kick"}));
     EXPECT_EQ (selectedRow(), 1);
 
-    // The folder is selected already: the tree reports nothing, and the name
-    // box lists it itself.
+    // Closing lists it (the tree reports nothing: it is selected already),
+    // and opening again lists it once more.
     click (panel->presetNameBox);
     click (panel->presetNameBox);
-    EXPECT_EQ (reports, 1);
+    EXPECT_EQ (reports, 2);
     EXPECT_EQ (rowNames(), juce::StringArray ({"Hat", "Kick", "Late 1"}));
     EXPECT_EQ (selectedRow(), 1);
 }

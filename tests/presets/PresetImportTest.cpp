@@ -67,12 +67,16 @@ TEST_F (OutsideFiles, ImportCopiesWhatItCanAndReportsTheRest)
     for (bool shift : {false, true}) // always a copy, whatever the keys
     {
         alerts.clear();
+        chosen.clear();
         setShift (shift);
         item ("B")->filesDropped (pathsOf ({lead, pad, outside.getChildFile ("gone"), outside}), 0);
         setShift (false);
 
         ASSERT_EQ (alerts.size(), 1u);
         EXPECT_EQ (alerts[0], Alert ("Import Preset", "Some files could not be copied."));
+        // Reported after every import, selected before or not, so the list shows it as it is now.
+        ASSERT_FALSE (chosen.isEmpty());
+        EXPECT_EQ (chosen.getLast(), presets.getChildFile ("B"));
     }
 
     EXPECT_EQ (existing.loadFileAsString(), "B/" + preset ("Lead")) << "never overwritten";
@@ -86,7 +90,6 @@ TEST_F (OutsideFiles, ImportCopiesWhatItCanAndReportsTheRest)
     EXPECT_TRUE (b->isOpen());
     EXPECT_TRUE (b->isSelected());
     EXPECT_FALSE (item ("B/Sub")->isOpen()) << "sub-folders keep their openness";
-    EXPECT_EQ (chosen, juce::Array<juce::File>{presets.getChildFile ("B")}) << "reported once, when newly selected";
 }
 
 TEST_F (OutsideFiles, AnEmptyDropOnlyRefreshes)
@@ -102,17 +105,19 @@ TEST_F (OutsideFiles, AnEmptyDropOnlyRefreshes)
     EXPECT_TRUE (item ("B")->isSelected());
 }
 
-TEST_F (OutsideFiles, NothingHappensWithoutAnExistingTarget)
+TEST_F (OutsideFiles, NothingIsCopiedWithoutAnExistingTarget)
 {
     makeFolders ({"B"});
     const auto lead = outsideFile (preset ("Lead"), "lead");
     build();
     ASSERT_TRUE (presets.getChildFile ("B").deleteRecursively());
 
+    // B was deleted behind the tree's back: the user is told. Favorites stands for no folder.
     item ("B")->filesDropped (pathsOf ({lead}), 0);
     favorites->filesDropped (pathsOf ({lead}), 0);
 
-    EXPECT_TRUE (alerts.empty());
+    ASSERT_EQ (alerts.size(), 1u);
+    EXPECT_EQ (alerts[0], Alert ("Import Preset", "Destination folder is invalid."));
     EXPECT_TRUE (chosen.isEmpty());
     EXPECT_FALSE (presets.getChildFile ("B").exists());
     EXPECT_FALSE (favorites->folder.exists());

@@ -23,7 +23,11 @@ struct FakeBrowser : PresetListHost
     juce::Array<bool> deleteEnabled;
     juce::Array<juce::File> rebuilds;
 
-    void loadPresetIntoProcessor (const juce::File& file) override { loaded.add (file); }
+    bool loadPresetIntoProcessor (const juce::File& file) override
+    {
+        loaded.add (file);
+        return file.existsAsFile();
+    }
     void loadPresetWithOffset (int offset) override { offsets.add (offset); }
     void setPMVisibility (bool show) override { visibility.add (show); }
     void repaintBrowser() override { ++repaints; }
@@ -183,6 +187,18 @@ TEST (PresetListWiring, DoubleClickLoadsAndClosesTheBrowser)
     wired.model.onPresetDoubleClicked (wired.row (2));
     EXPECT_EQ (wired.browser.loaded, juce::Array<juce::File> ({wired.row (2)}));
     EXPECT_EQ (wired.browser.visibility, juce::Array<bool> ({false}));
+}
+
+TEST (PresetListWiring, DoubleClickOnAPresetThatCouldNotBeLoadedKeepsTheBrowserOpen)
+{
+    WiredList wired;
+    const auto gone = wired.row (2);
+    ASSERT_TRUE (gone.deleteFile());
+
+    wired.model.onPresetDoubleClicked (gone);
+
+    EXPECT_EQ (wired.browser.loaded, juce::Array<juce::File> ({gone}));
+    EXPECT_TRUE (wired.browser.visibility.isEmpty());
 }
 
 TEST (PresetListWiring, UnstarringInFavouritesDropsTheRowAndStaysInFavourites)

@@ -103,7 +103,10 @@ TEST_F (PresetStepping, ArrowsStepFromTheCurrentPresetInItsFolder)
 
 TEST_F (PresetStepping, ArrowsFromAPresetThatIsNotListed)
 {
-    panel->loadPresetIntoProcessor (presetIn (presets(), "Missing"));
+    // Loaded, then deleted by another program.
+    const auto gone = writePreset (presets(), "Gone", -50.0f);
+    ASSERT_TRUE (panel->loadPresetIntoProcessor (gone));
+    ASSERT_TRUE (gone.deleteFile());
     panel->buttonClicked (&panel->previousPresetButton);
     EXPECT_EQ (loadedRow(), -1);
     EXPECT_EQ (selectedRow(), -1);
@@ -141,21 +144,6 @@ TEST_F (PresetPanelTest, LoadingRecordsTheFileAsTheCurrentPreset)
     EXPECT_EQ (panel->currentPresetFile, kick);
     EXPECT_EQ (panel->presetApplied, 1);
     EXPECT_FALSE (processor->redDotVisible);
-}
-
-TEST_F (PresetPanelTest, LoadingAForeignOrMissingFileKeepsTheStateButRecordsTheName)
-{
-    testing_support::setRealValue (*processor, pAttackSldr, 33.0f);
-    const auto foreign = presetIn (presets(), "Foreign");
-    foreign.replaceWithText ("not state bytes");
-
-    for (const auto& file : {foreign, presetIn (presets(), "Missing")})
-    {
-        panel->loadPresetIntoProcessor (file);
-        EXPECT_NEAR (attackNow(), 33.0f, 0.01f);
-        EXPECT_EQ (storedName(), file.getFileNameWithoutExtension());
-        EXPECT_EQ (processor->getEXTRAState (Globals::pVersion, Globals::pEXTRATree).toString(), "0");
-    }
 }
 
 TEST_F (PresetPanelTest, ListClicksLoadAndDoubleClicksAlsoClose)
@@ -500,12 +488,15 @@ TEST_F (PresetPanelTest, SavingWhileFavouritesAreListedUsesTheLastRealFolder)
     EXPECT_FALSE (panel->presetListModel.favoritesMode);
     EXPECT_EQ (rowNames(), juce::StringArray ({"Kick", "Snare"}));
 
+    // Saving over a favourite keeps the favourites listed, as the tree shows them.
     listFolder (panel->favoritesFolder);
     selectRow (0); // Bass
     testing_support::setRealValue (*processor, pAttackSldr, 21.0f);
     panel->saveCurrentPreset();
+    EXPECT_TRUE (panel->presetListModel.favoritesMode);
     EXPECT_EQ (panel->presetListModel.currentFolder, drums);
-    EXPECT_EQ (selectedRow(), -1); // Bass is not in Drums
+    EXPECT_EQ (rowNames(), juce::StringArray ("Bass"));
+    EXPECT_EQ (selectedRow(), 0);
     testing_support::setRealValue (*processor, pAttackSldr, 0.0f);
     panel->loadPresetIntoProcessor (bass);
     EXPECT_NEAR (attackNow(), 21.0f, 0.01f);

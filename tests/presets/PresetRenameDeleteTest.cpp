@@ -276,9 +276,10 @@ TEST_F (PresetFileOperations, DeletingAFavouriteWhileFavouritesAreListed)
     click (panel->deleteButton);
     panel->deletePanel.onConfirm();
 
+    // The favourites are listed again, without the deleted one, which stays a favourite.
     EXPECT_FALSE (bass.exists());
-    EXPECT_FALSE (panel->presetListModel.favoritesMode);
-    EXPECT_EQ (rowNames(), juce::StringArray ("Kick"));
+    EXPECT_TRUE (panel->presetListModel.favoritesMode);
+    EXPECT_TRUE (rowNames().isEmpty());
     EXPECT_EQ (panel->presetListModel.favoritePaths, juce::StringArray (bass.getFullPathName()));
 }
 
