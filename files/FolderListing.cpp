@@ -16,6 +16,14 @@ struct FolderCloser
 {
     void operator() (DIR* folder) const { ::closedir (folder); }
 };
+
+bool isFolderAt (const juce::String& path)
+{
+    struct stat status
+    {
+    };
+    return ::stat (path.toRawUTF8(), &status) == 0 && S_ISDIR (status.st_mode);
+}
 } // namespace
 
 std::vector<FolderListing::Entry> FolderListing::list (const juce::File& folder, int whatToLookFor,
@@ -48,14 +56,14 @@ std::vector<FolderListing::Entry> FolderListing::list (const juce::File& folder,
             continue;
         }
 
-        const juce::File file (parent + *nameText);
-        struct stat status
-        {
-        };
-        const bool isFolder = ::stat (file.getFullPathName().toRawUTF8(), &status) == 0 && S_ISDIR (status.st_mode);
+        // The kind the listing gives spares a look-up of each plain file and
+        // folder; links (followed) and entries of unknown kind are looked up.
+        const auto fullPath = parent + *nameText;
+        const bool isFolder = entry->d_type == DT_DIR || entry->d_type == DT_REG ? entry->d_type == DT_DIR
+                                                                                 : isFolderAt (fullPath);
 
         if ((whatToLookFor & (isFolder ? juce::File::findDirectories : juce::File::findFiles)) != 0)
-            entries.push_back ({file, isFolder});
+            entries.push_back ({juce::File (fullPath), isFolder});
     }
     return entries;
 }

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <functional>
+#include <tuple>
 
 namespace
 {
@@ -108,6 +109,17 @@ protected:
             other->setSize (552, 285);
         }
         return *other;
+    }
+
+    // The other browser's Delete of a preset, confirmed.
+    void deleteInOtherBrowser (const juce::File& preset)
+    {
+        auto& browser = otherBrowser();
+        browser.presetListModel.setDirectory (preset.getParentDirectory());
+        browser.presetList.updateContent();
+        browser.presetList.selectRow (browser.presetListModel.indexOfFile (preset));
+        click (browser.deleteButton);
+        browser.deletePanel.onConfirm();
     }
 
     void raiseMarker()
@@ -346,16 +358,7 @@ TEST_F (OpeningReadsTheFiles, WhatAnotherBrowserOrAFileManagerChanged)
              browser.saveAsPanel.onSave ("Tom");
          },
          [&] { EXPECT_EQ (rowNames(), juce::StringArray ({"Hat", "Kick", "Tom"})); }},
-        {"a Delete by the other browser",
-         [&]
-         {
-             auto& browser = otherBrowser();
-             browser.presetListModel.setDirectory (drums);
-             browser.presetList.updateContent();
-             browser.presetList.selectRow (browser.presetListModel.indexOfFile (hat));
-             click (browser.deleteButton);
-             browser.deletePanel.onConfirm();
-         },
+        {"a Delete by the other browser", [&] { deleteInOtherBrowser (hat); },
          [&] { EXPECT_EQ (rowNames(), juce::StringArray ({"Kick", "Tom"})); }},
         {"a folder renamed by a file manager",
          [&] { ASSERT_TRUE (presets().getChildFile ("Keys").moveFileTo (presets().getChildFile ("Pianos"))); },
@@ -593,6 +596,76 @@ TEST_F (ShownButGone, ADropOfAPresetDeletedElsewhere)
     EXPECT_EQ (alerts[0].message, "File does not exist!");
     EXPECT_FALSE (rowNames().contains ("Snare"));
     EXPECT_FALSE (presetIn (keys, "Snare").exists());
+}
+
+TEST_F (ShownButGone, AMoveIntoAFolderRenamedElsewhere)
+{
+    const auto keys = presets().getChildFile ("Keys");
+    const auto piano = writePreset (keys, "Piano", 1.0f);
+    keys.getChildFile ("Old").createDirectory();
+    closeAndOpen();
+
+    const auto folderDescription = [&]
+    { return treeItem (keys.getChildFile ("Old"))->getDragSourceDescription(); };
+    const auto rowDescription = [&]
+    {
+        listFolder (keys);
+        juce::SparseSet<int> rows;
+        rows.addRange ({0, 1});
+        return panel->presetListModel.getDragSourceDescription (rows);
+    };
+    const std::tuple<const char*, std::function<juce::var()>, const char*> cases[] = {
+        {"a preset from the list", rowDescription, "Move Preset"},
+        {"a folder of the tree", folderDescription, "Move Folder"},
+    };
+
+    for (const auto& [name, describe, title] : cases)
+    {
+        SCOPED_TRACE (name);
+        alerts.clear();
+        closeAndOpen();
+        const auto description = describe();
+        const auto at = dropPointInto (drums);
+        ASSERT_TRUE (drums.moveFileTo (presets().getChildFile ("Percussion")));
+
+        panel->presetTree.itemDragMove ({description, &panel->presetList, at});
+        panel->presetTree.itemDropped ({description, &panel->presetList, at});
+        runMessages();
+
+        ASSERT_EQ (alerts.size(), 1u);
+        EXPECT_EQ (alerts[0].title, title);
+        EXPECT_EQ (alerts[0].message, "Destination folder is invalid.");
+        EXPECT_FALSE (drums.exists());
+        EXPECT_TRUE (piano.existsAsFile());
+        EXPECT_TRUE (keys.getChildFile ("Old").isDirectory());
+        EXPECT_EQ (folderNamesBelow (presets()), juce::StringArray ({"Keys", "Percussion"}));
+        ASSERT_TRUE (presets().getChildFile ("Percussion").moveFileTo (drums));
+    }
+}
+
+// The same changes made through another instance's browser.
+TEST_F (ShownButGone, ChangesByAnotherBrowser)
+{
+    deleteInOtherBrowser (gone);
+    ASSERT_FALSE (gone.exists());
+
+    panel->presetListModel.onPresetClicked (gone);
+    expectToldAndReadAgain ("Load Preset", "File does not exist!");
+    expectNothingChanged();
+
+    alerts.clear();
+    clickFolder (drums);
+    auto& browser = otherBrowser();
+    browser.presetList.deselectAllRows();
+    click (browser.renameButton);
+    browser.renamePanel.onSave ("Percussion");
+    ASSERT_TRUE (presets().getChildFile ("Percussion").isDirectory());
+    click (panel->newFolderButton);
+    ASSERT_EQ (alerts.size(), 1u);
+    EXPECT_EQ (alerts[0].title, "New Folder");
+    EXPECT_EQ (alerts[0].message, "Destination folder is invalid.");
+    EXPECT_FALSE (drums.exists());
+    EXPECT_EQ (folderNamesBelow (presets()), juce::StringArray ("Percussion"));
 }
 
 TEST_F (ShownButGone, TheArrowsOnAPresetWhoseFolderIsGone)
