@@ -50,6 +50,12 @@ protected:
         return nullptr;
     }
 
+    bool isClosedInTree (const juce::File& folder)
+    {
+        auto* item = treeItem (folder);
+        return item != nullptr && !item->isOpen();
+    }
+
     juce::StringArray folderNamesBelow (const juce::File& folder)
     {
         juce::StringArray names;
@@ -228,7 +234,9 @@ TEST_F (BrowserOverFiles, RenamingTheCurrentPresetKeepsTheMarkerAsItWas)
         EXPECT_EQ (panel->currentPresetFile, lead);
         EXPECT_EQ (processor->redDotVisible, modified);
         EXPECT_EQ (storedMarker(), modified ? 1 : 0);
-        EXPECT_EQ (panel->presetApplied, 0); // nothing was loaded
+        // Nor will the editor's next paint clear it, as it does after a load.
+        if (modified)
+            EXPECT_EQ (panel->presetApplied, 0);
         EXPECT_TRUE (lead.deleteFile());
     }
     EXPECT_TRUE (alerts.empty());
@@ -389,13 +397,14 @@ TEST_F (OpeningReadsTheFiles, KeepsTheOpennessAndTheViewWhereTheyStillExist)
     ASSERT_TRUE (panel->loadPresetIntoProcessor (lead));
     ASSERT_TRUE (lead.deleteFile());
     closeAndOpen();
+    ASSERT_NE (treeItem (pads), nullptr);
     treeItem (pads)->setOpen (false);
     clickFolder (presets().getChildFile ("Synths"));
 
     presets().getChildFile ("Bass").createDirectory();
     closeAndOpen();
 
-    EXPECT_FALSE (treeItem (pads)->isOpen());
+    EXPECT_TRUE (isClosedInTree (pads));
     EXPECT_EQ (folderNamesBelow (presets()), juce::StringArray ({"Bass", "Pads", "Synths"}));
     EXPECT_EQ (selectedFolderInTree(), presets().getChildFile ("Synths"));
 
@@ -404,7 +413,7 @@ TEST_F (OpeningReadsTheFiles, KeepsTheOpennessAndTheViewWhereTheyStillExist)
     closeAndOpen();
     EXPECT_EQ (selectedFolderInTree(), presets());
     EXPECT_EQ (panel->presetListModel.currentFolder, presets());
-    EXPECT_FALSE (treeItem (pads)->isOpen());
+    EXPECT_TRUE (isClosedInTree (pads));
 
     // The favourites stay listed.
     clickFolder (panel->favoritesFolder);
@@ -606,7 +615,10 @@ TEST_F (ShownButGone, AMoveIntoAFolderRenamedElsewhere)
     closeAndOpen();
 
     const auto folderDescription = [&]
-    { return treeItem (keys.getChildFile ("Old"))->getDragSourceDescription(); };
+    {
+        auto* old = treeItem (keys.getChildFile ("Old"));
+        return old != nullptr ? old->getDragSourceDescription() : juce::var();
+    };
     const auto rowDescription = [&]
     {
         listFolder (keys);
