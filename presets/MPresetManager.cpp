@@ -411,42 +411,24 @@ void MPresetManager::presetNameBoxClicked()
         presetList.grabKeyboardFocus();
 }
 
-void MPresetManager::revealPreset (const juce::File& file)
+bool MPresetManager::revealPreset (const juce::File& file)
 {
     if (!file.exists() || !isInPresets (file))
-        return;
+        return false;
 
-    // Selecting the folder in the tree lists it, unless it was selected already.
     MTreeView::ScopedGesture gesture (&presetTree);
-    if (file.isDirectory())
-    {
-        revealFolder (file);
-        listFolderOnce (file);
-        return;
-    }
+    showFolderInTree (file.isDirectory() ? file : file.getParentDirectory());
+    showRowOf (file);
+    return true;
+}
 
-    const auto parent = file.getParentDirectory();
-    if (!parent.isDirectory())
-        return;
-
-    revealFolder (parent);
-    listFolderOnce (parent);
-
+void MPresetManager::showRowOf (const juce::File& file)
+{
     const int row = presetListModel.indexOfFile (file);
     if (row >= 0)
     {
         presetList.selectRow (row, true, true);
         presetList.scrollToEnsureRowIsOnscreen (row);
-    }
-}
-
-void MPresetManager::revealFolder (const juce::File& folder)
-{
-    if (auto* item = findItemForDir (treeRoot, folder))
-    {
-        item->setOpen (true);
-        item->setSelected (true, true);
-        presetTree.scrollToKeepItemVisible (item);
     }
 }
 
@@ -471,23 +453,18 @@ void MPresetManager::rereadTreeAndList (const juce::File& presetToReveal)
     if (openness != nullptr && presetsRootItem != nullptr)
         presetsRootItem->restoreOpennessState (*openness);
 
-    const bool reveal = presetToReveal.exists() && isInPresets (presetToReveal);
-    if (reveal)
-        showFolderInTree (presetToReveal.isDirectory() ? presetToReveal : presetToReveal.getParentDirectory());
-    else if (showingFavorites)
-        showFavoritesInTree();
-    else
-        showFolderInTree (nearestExistingFolder (presetListModel.currentFolder));
-
-    const int row = presetListModel.indexOfFile (reveal ? presetToReveal : selectedFile);
-    if (row >= 0)
+    if (!revealPreset (presetToReveal))
     {
-        presetList.selectRow (row, true, true);
-        presetList.scrollToEnsureRowIsOnscreen (row);
+        if (showingFavorites)
+            showFavoritesInTree();
+        else
+            showFolderInTree (nearestExistingFolder (presetListModel.currentFolder));
+        showRowOf (selectedFile);
     }
+
     // A favourite can be deleted only while one is selected.
     if (presetListModel.favoritesMode)
-        deleteButton.setEnabled (row >= 0);
+        deleteButton.setEnabled (firstSelectedRow() >= 0);
 }
 
 void MPresetManager::showFolderInTree (const juce::File& folder)
@@ -932,7 +909,7 @@ void MPresetManager::saveButtonClicked()
     const auto file = fileAtRow (row);
     if (!file.existsAsFile())
     {
-        showChangedElsewhere (TRANS ("Error whilst saving"), TRANS ("Couldn't overwrite the selected preset!"));
+        overwriteFailed (true);
         return;
     }
     showWarning (overwritePanel, false, "Overwrite the preset '" + file.getFileNameWithoutExtension() + "'?");
@@ -955,17 +932,27 @@ void MPresetManager::saveCurrentPreset()
     if (!file.existsAsFile())
     {
         hideBoxAndLayOut (overwritePanel);
-        showChangedElsewhere (TRANS ("Error whilst saving"), TRANS ("Couldn't overwrite the selected preset!"));
+        overwriteFailed (true);
         return;
     }
 
     if (!lock.isHeld() || !writeCurrentState (file))
     {
-        showAlert (TRANS ("Error whilst saving"), TRANS ("Couldn't overwrite the selected preset!"));
+        overwriteFailed (false);
         return;
     }
 
     finishSave (file);
+}
+
+void MPresetManager::overwriteFailed (bool presetGone)
+{
+    const auto title = TRANS ("Error whilst saving");
+    const auto message = TRANS ("Couldn't overwrite the selected preset!");
+    if (presetGone)
+        showChangedElsewhere (title, message);
+    else
+        showAlert (title, message);
 }
 
 void MPresetManager::saveAsButtonClicked()

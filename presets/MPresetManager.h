@@ -216,8 +216,10 @@ private:
 
     // Top bar.
     void presetNameBoxClicked();
-    void revealPreset (const juce::File& file);
-    void revealFolder (const juce::File& folder);
+    // Shows an existing preset (or folder) of the presets folder: its folder
+    // selected in the tree and listed, its row selected. False for anything else.
+    bool revealPreset (const juce::File& file);
+    void showRowOf (const juce::File& file);
     void stepPreset (int offset);
     int nameBoxHeight() const { return presetNameBox.getHeight(); }
     juce::Rectangle<int> redDotRepaintArea() const;
@@ -246,6 +248,9 @@ private:
     // Shows a name box with the suggestion selected, so typing replaces it.
     void openNameBox (SaveAsInlinePanel& box, const juce::String& suggestedName);
     void saveButtonClicked();
+    // "Couldn't overwrite the selected preset!"; where the preset is gone, the
+    // tree and the list are read again too.
+    void overwriteFailed (bool presetGone);
     void saveAsButtonClicked();
     void saveAsConfirmed (const juce::String& typed);
 
