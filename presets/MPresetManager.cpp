@@ -66,29 +66,6 @@ void MPresetManager::ListHost::selectFavoritesItem()
 }
 
 //==============================================================================
-MPresetManager::KeysStayInside::KeysStayInside (MPresetManager& panel) : owner (panel)
-{
-    juce::Desktop::getInstance().addFocusChangeListener (this);
-}
-
-MPresetManager::KeysStayInside::~KeysStayInside()
-{
-    juce::Desktop::getInstance().removeFocusChangeListener (this);
-}
-
-void MPresetManager::KeysStayInside::globalFocusChanged (juce::Component* focused)
-{
-    // Only a component of this window outside the browser: alert windows and
-    // the host's own windows keep the focus they are given.
-    if (focused == nullptr || !owner.closeButton.isVisible() || !owner.presetList.isShowing() ||
-        focused == &owner || owner.isParentOf (focused) ||
-        focused->getTopLevelComponent() != owner.getTopLevelComponent())
-        return;
-
-    owner.presetList.grabKeyboardFocus();
-}
-
-//==============================================================================
 MPresetManager::MPresetManager (PluginProcessor& processorToUse) : processor (processorToUse)
 {
     showAlert = showAsyncAlert;

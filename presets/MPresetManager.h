@@ -8,6 +8,7 @@
 #include "controls/ButtonLAF.h"
 #include "files/AdvisoryLock.h"
 #include "presets/FavoritesTreeItem.h"
+#include "presets/KeysStayInside.h"
 #include "presets/LookAndFeel_MTree.h"
 #include "presets/MListBox.h"
 #include "presets/MListBoxModel.h"
@@ -158,19 +159,7 @@ private:
     };
     ListHost listHost{*this};
 
-    // While the browser is open the keys are its own. A window that gets the
-    // keyboard focus back has the framework restore the component that held
-    // it when the window lost it (the menu button, after the editor's menu),
-    // even where the browser has given the list the focus since: the list
-    // takes it back.
-    struct KeysStayInside : juce::FocusChangeListener
-    {
-        explicit KeysStayInside (MPresetManager& panel);
-        ~KeysStayInside() override;
-        void globalFocusChanged (juce::Component* focused) override;
-        MPresetManager& owner;
-    };
-    KeysStayInside keysStayInside{*this};
+    KeysStayInside keysStayInside{*this, presetList, [this] { return closeButton.isVisible(); }};
 
     // What Rename and Delete act on: the selected preset, or without a
     // selection the listed folder (none while the favourites are listed).

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+// While the browser is open the keys are its own. A window that gets the
+// keyboard focus back has the framework restore the component that held it
+// when the window lost it (the menu button, after the editor's menu), even
+// where the browser has given the list the focus since: the list takes it
+// back. Message thread only.
+class KeysStayInside : public juce::FocusChangeListener
+{
+public:
+    // The browser, the list inside it that takes the keys, and whether the
+    // browser is open now.
+    KeysStayInside (juce::Component& browser, juce::Component& list, std::function<bool()> browserIsOpen);
+    ~KeysStayInside() override;
+
+    void globalFocusChanged (juce::Component* focused) override;
+
+private:
+    juce::Component& browser;
+    juce::Component& list;
+    std::function<bool()> isOpen;
+
+    JUCE_DECLARE_NON_COPYABLE (KeysStayInside)
+};
