@@ -1,9 +1,15 @@
 #include "support/ProcessorTesting.h"
 
+#include "support/SystemReaddir.h"
+
 #include "files/FolderListing.h"
 
+#include <algorithm>
+#include <map>
 #include <string>
+#include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,6 +65,108 @@ TEST (FolderListing, ListsWhatTheFrameworkListsForUtf8Names)
     EXPECT_TRUE (FolderListing::list (f.getChildFile ("missing"), juce::File::findFilesAndDirectories).empty());
     EXPECT_TRUE (FolderListing::list (f.getChildFile ("notes.txt"), juce::File::findFilesAndDirectories).empty());
     EXPECT_TRUE (FolderListing::list ({}, juce::File::findFilesAndDirectories).empty());
+}
+
+// Each entry's name, with a slash after a folder's, sorted.
+std::vector<std::string> described (const juce::Array<juce::File>& files, const std::vector<bool>& isFolder)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < files.size(); ++i)
+        names.push_back (files[i].getFileName().toStdString() + (isFolder[static_cast<size_t> (i)] ? "/" : ""));
+    std::sort (names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> described (const std::vector<FolderListing::Entry>& entries)
+{
+    juce::Array<juce::File> files;
+    std::vector<bool> isFolder;
+    for (const auto& entry : entries)
+    {
+        files.add (entry.file);
+        isFolder.push_back (entry.isFolder);
+    }
+    return described (files, isFolder);
+}
+
+// The framework tells folders by looking each entry up, links followed.
+std::vector<std::string> described (const juce::Array<juce::File>& files)
+{
+    std::vector<bool> isFolder;
+    for (const auto& file : files)
+        isFolder.push_back (file.isDirectory());
+    return described (files, isFolder);
+}
+
+// The kind readdir gives each entry of a folder but "." and "..".
+std::map<std::string, int> kindsReadIn (const juce::File& folder)
+{
+    std::map<std::string, int> kinds;
+    auto* listing = ::opendir (folder.getFullPathName().toRawUTF8());
+    if (listing == nullptr)
+        return kinds;
+    while (const auto* entry = ::readdir (listing))
+        if (std::string (entry->d_name) != "." && std::string (entry->d_name) != "..")
+            kinds[entry->d_name] = entry->d_type;
+    ::closedir (listing);
+    return kinds;
+}
+
+// Some network and overlay file systems give no entry's kind (DT_UNKNOWN):
+// each entry is then looked up, links followed, and the listing is the one the
+// kinds would have given.
+TEST (FolderListing, ListsTheSameWhenTheFileSystemGivesNoEntryKinds)
+{
+    TemporaryFolder folder;
+    const auto& f = folder.get();
+    ASSERT_TRUE (makeFile (f, "notes.txt"));
+    ASSERT_EQ (::mkdir (pathIn (f, "Sub").c_str(), 0755), 0);
+    ASSERT_EQ (::symlink ("Sub", pathIn (f, "LinkToSub").c_str()), 0);
+    ASSERT_EQ (::symlink ("notes.txt", pathIn (f, "LinkToNotes.txt").c_str()), 0);
+    ASSERT_EQ (::symlink ("nowhere", pathIn (f, "Broken").c_str()), 0);
+
+    // Nothing is proved unless this file system gives the kinds and the scope
+    // below takes them away, for that scope only.
+    const std::map<std::string, int> realKinds{
+        {"notes.txt", DT_REG}, {"Sub", DT_DIR}, {"LinkToSub", DT_LNK}, {"LinkToNotes.txt", DT_LNK}, {"Broken", DT_LNK}};
+    auto unknownKinds = realKinds;
+    for (auto& [name, kind] : unknownKinds)
+        kind = DT_UNKNOWN;
+    ASSERT_EQ (kindsReadIn (f), realKinds);
+    {
+        testing_support::ScopedUnknownEntryKinds noKinds;
+        ASSERT_EQ (kindsReadIn (f), unknownKinds);
+    }
+    ASSERT_EQ (kindsReadIn (f), realKinds);
+
+    const struct
+    {
+        int whatToLookFor;
+        const char* wildcard;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {juce::File::findFiles, "*", {"Broken", "LinkToNotes.txt", "notes.txt"}},
+        {juce::File::findDirectories, "*", {"LinkToSub/", "Sub/"}},
+        {juce::File::findFilesAndDirectories, "*", {"Broken", "LinkToNotes.txt", "LinkToSub/", "Sub/", "notes.txt"}},
+        {juce::File::findFilesAndDirectories, "link*", {"LinkToNotes.txt", "LinkToSub/"}},
+        {juce::File::findFiles, "*.TXT", {"LinkToNotes.txt", "notes.txt"}},
+        {juce::File::findDirectories, "*.txt", {}},
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto withRealKinds = described (FolderListing::list (f, c.whatToLookFor, c.wildcard));
+        const auto byTheFramework = described (f.findChildFiles (c.whatToLookFor, false, c.wildcard));
+        std::vector<std::string> withoutKinds;
+        {
+            testing_support::ScopedUnknownEntryKinds noKinds;
+            withoutKinds = described (FolderListing::list (f, c.whatToLookFor, c.wildcard));
+        }
+
+        EXPECT_EQ (withoutKinds, c.expected) << c.whatToLookFor << " " << c.wildcard;
+        EXPECT_EQ (withoutKinds, withRealKinds) << c.whatToLookFor << " " << c.wildcard;
+        EXPECT_EQ (withoutKinds, byTheFramework) << c.whatToLookFor << " " << c.wildcard;
+    }
 }
 
 TEST (FolderListing, LeavesOutAndCountsNamesThatAreNotUtf8)
