@@ -24,5 +24,12 @@ private:
     juce::Component& list;
     std::function<bool()> isOpen;
 
+    // Another listener that sends the focus out of the browser whenever it
+    // moves would swap it with this one for ever: the list takes it back once,
+    // then leaves it until the focus has been somewhere else (in the browser
+    // other than by that grab, in another window) or the browser has closed.
+    bool tookBack = false;
+    bool ownGrabUnreported = false;
+
     JUCE_DECLARE_NON_COPYABLE (KeysStayInside)
 };
