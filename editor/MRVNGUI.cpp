@@ -303,8 +303,8 @@ juce::File MRVNGUI::presetFileNamedInState() const
 }
 
 // The browser lists the restored preset's folder with its row selected, and
-// records the preset again, which also clears the modified marker. A preset
-// that no longer exists leaves no row selected but is still recorded.
+// records the preset again; the marker shows what the restored state says. A
+// preset that no longer exists leaves no row selected but is still recorded.
 void MRVNGUI::showRestoredPresetInBrowser()
 {
     const auto presetFile = presetFileNamedInState();
@@ -326,7 +326,7 @@ void MRVNGUI::showRestoredPresetInBrowser()
 
     model.setDirectory (model.currentFolder);
     list.updateContent();
-    presetManager.saveToState (presetFile);
+    presetManager.showRestoredPreset (presetFile);
     presetManager.repaint();
 }
 
@@ -557,7 +557,7 @@ void MRVNGUI::setControlFlag (juce::Component& control, int enabled)
     else if (hasName (control, pMixSldr))
     {
         processor.mixControlEnabled = enabled;
-        processor.parameterChanged (pMixSldr, processor.mixValue.get());
+        processor.applyParameter (pMixSldr, processor.mixValue.get());
     }
 }
 

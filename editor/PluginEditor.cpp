@@ -141,7 +141,6 @@ void PluginEditor::applyLoadedPresetSettings()
     const auto theme = static_cast<int> (processor.getEXTRAState (Globals::pThemeBtn, Globals::pEXTRATree));
     mainPanel.themeToggle.setToggleState (theme != 1, juce::dontSendNotification);
     mainPanel.checkBackgroundImg();
-    mainPanel.presetManager.clearRedDot();
 }
 
 void PluginEditor::storeWindowSize()

@@ -110,18 +110,16 @@ MPresetManager::MPresetManager (PluginProcessor& processorToUse) : processor (pr
     setInterceptsMouseClicks (false, true);
 
     startTimer (redDotRepaintTimer, 500);
-    startTimer (changeWatchDelayTimer, 1000);
     setPMVisibility (false);
 
-    processor.redDotVisible =
-        processor.getEXTRAState (Globals::pRedDotState, Globals::pEXTRATree).toString().getIntValue() != 0;
+    processor.redDotVisible = processor.markerEntrySaysModified();
+    restoresShown = processor.restoresSoFar();
     updatePresetNameBox();
 }
 
 MPresetManager::~MPresetManager()
 {
     stopTimer (redDotRepaintTimer);
-    stopTimer (changeWatchDelayTimer);
 
     presetList.setModel (nullptr);
     presetListModel.onPresetDoubleClicked = nullptr;
@@ -337,11 +335,7 @@ void MPresetManager::setPMVisibility (bool show)
 
 void MPresetManager::clearRedDot()
 {
-    processor.setEXTRAState (0, Globals::pRedDotState, Globals::pEXTRATree);
-    processor.redDotVisible = false;
-    processor.stopTimer (PluginProcessor::changeWatchTimer);
-    startTimer (changeWatchDelayTimer, 1000);
-    processor.redDotPending = false;
+    processor.clearModifiedMarker();
 }
 
 void MPresetManager::updatePresetNameBox()
@@ -424,11 +418,17 @@ void MPresetManager::rereadTreeAndList (const juce::File& presetToReveal)
     const auto selectedFile = fileAtRow (firstSelectedRow());
     const bool showingFavorites = presetListModel.favoritesMode;
     const auto openness = presetsRootItem != nullptr ? presetsRootItem->getOpennessState (true) : nullptr;
+    const auto viewPosition = presetTree.getViewport()->getViewPosition();
 
     presetListModel.reloadFavorites();
     rebuildTree ({});
     if (openness != nullptr && presetsRootItem != nullptr)
         presetsRootItem->restoreOpennessState (*openness);
+
+    // The view stays where it was; revealing scrolls only when it must.
+    layOutTree();
+    presetTree.updateLayoutNow();
+    presetTree.getViewport()->setViewPosition (viewPosition);
 
     if (!revealPreset (presetToReveal))
     {
@@ -444,11 +444,12 @@ void MPresetManager::rereadTreeAndList (const juce::File& presetToReveal)
         deleteButton.setEnabled (firstSelectedRow() >= 0);
 }
 
-void MPresetManager::showFolderInTree (const juce::File& folder)
+void MPresetManager::showFolderInTree (const juce::File& folder, bool openPath)
 {
-    if (auto* item = openPathTo (folder))
+    if (auto* item = itemOnPathTo (folder, openPath))
     {
         item->setSelected (true, true);
+        layOutTree(); // items just read have no size yet
         presetTree.scrollToKeepItemVisible (item);
     }
     // Listed also where no item stands for it or it was selected already.
@@ -462,14 +463,14 @@ void MPresetManager::showFavoritesInTree()
     folderSelected (favoritesFolder);
 }
 
-MTreeViewItem* MPresetManager::openPathTo (const juce::File& folder)
+MTreeViewItem* MPresetManager::itemOnPathTo (const juce::File& folder, bool openPath)
 {
     // Down the folder's own path, so that the folders beside it keep their
     // openness (opening an item reads its folder again, with new items).
     auto* item = presetsRootItem;
     while (item != nullptr && item->folder != folder)
     {
-        if (!item->isOpen())
+        if (openPath && !item->isOpen())
             item->setOpen (true);
 
         MTreeViewItem* next = nullptr;
@@ -482,7 +483,7 @@ MTreeViewItem* MPresetManager::openPathTo (const juce::File& folder)
         item = next;
     }
 
-    if (item != nullptr && !item->isOpen())
+    if (openPath && item != nullptr && !item->isOpen())
         item->setOpen (true);
     return item;
 }
@@ -509,6 +510,7 @@ void MPresetManager::buttonClicked (juce::Button* button)
 
 void MPresetManager::stepPreset (int offset)
 {
+    followRestores(); // from the preset a host's restore named, even one this instant
     const auto folder = currentPresetFile.getParentDirectory();
     if (isInPresets (folder) && !folder.isDirectory())
     {
@@ -544,17 +546,27 @@ bool MPresetManager::keyPressed (const juce::KeyPress&, juce::Component*)
 
 void MPresetManager::timerCallback (int timerID)
 {
-    if (timerID == redDotRepaintTimer)
-    {
-        const auto area = redDotRepaintArea();
-        if (!area.isEmpty())
-            repaint (area);
-    }
-    else if (timerID == changeWatchDelayTimer)
-    {
-        stopTimer (changeWatchDelayTimer);
-        processor.startTimer (PluginProcessor::changeWatchTimer, 1000);
-    }
+    if (timerID != redDotRepaintTimer)
+        return;
+
+    // Twice as often as the processor's own watch: a change or a restore
+    // shows within half a second while the editor is open.
+    processor.updateModifiedMarker();
+    followRestores();
+
+    const auto area = redDotRepaintArea();
+    if (!area.isEmpty())
+        repaint (area);
+}
+
+void MPresetManager::followRestores()
+{
+    const int restores = processor.restoresSoFar();
+    if (restores == restoresShown)
+        return;
+
+    restoresShown = restores;
+    updatePresetNameBox();
 }
 
 juce::Rectangle<int> MPresetManager::redDotRepaintArea() const
@@ -714,7 +726,8 @@ void MPresetManager::moveIntoList()
     if (presetListModel.favoritesMode)
     {
         loadPresetIntoProcessor (fileAtRow (firstSelectedRow()));
-        deleteButton.setEnabled (true);
+        // A favourite gone meanwhile is no longer listed: nothing to delete.
+        deleteButton.setEnabled (firstSelectedRow() >= 0);
     }
     else
     {
@@ -766,16 +779,26 @@ bool MPresetManager::applyPresetBytes (const juce::File& file)
     return true;
 }
 
-bool MPresetManager::loadOrSayWhy (const juce::File& file)
+MPresetManager::LoadResult MPresetManager::tryToLoad (const juce::File& file)
 {
     if (applyPresetBytes (file))
-        return true;
+        return LoadResult::loaded;
+    return file.existsAsFile() ? LoadResult::unreadable : LoadResult::gone;
+}
 
-    if (file.existsAsFile())
+void MPresetManager::sayWhyNotLoaded (LoadResult result)
+{
+    if (result == LoadResult::unreadable)
         showAlert (loadTitle, "Couldn't read the preset file.");
-    else
+    else if (result == LoadResult::gone)
         showChangedElsewhere (loadTitle, fileGoneMessage);
-    return false;
+}
+
+bool MPresetManager::loadOrSayWhy (const juce::File& file)
+{
+    const auto result = tryToLoad (file);
+    sayWhyNotLoaded (result);
+    return result == LoadResult::loaded;
 }
 
 AdvisoryLock MPresetManager::lockPresetsFolder() const
@@ -819,19 +842,36 @@ bool MPresetManager::loadPresetIntoProcessor (const juce::File& file)
 
 void MPresetManager::loadPresetWithOffset (int offset)
 {
-    const int row = firstSelectedRow() + offset;
-    if (!juce::isPositiveAndBelow (row, presetListModel.presetFiles.size()))
-        return;
+    // A step (the arrows) goes on past presets that cannot be loaded, in its
+    // direction; the user hears of them once. Offset 0 loads only its row.
+    const int step = offset < 0 ? -1 : 1;
+    auto notLoaded = LoadResult::loaded;
+    juce::File file;
 
-    const auto file = fileAtRow (row);
-    if (!loadOrSayWhy (file))
-        return;
+    for (int row = firstSelectedRow() + offset; juce::isPositiveAndBelow (row, presetListModel.presetFiles.size());
+         row += step)
+    {
+        const auto result = tryToLoad (fileAtRow (row));
+        if (result == LoadResult::loaded)
+        {
+            file = fileAtRow (row);
+            break;
+        }
 
-    listFolderOnce (presetListModel.currentFolder);
-    selectRowOfFile (file);
+        notLoaded = notLoaded == LoadResult::gone ? notLoaded : result;
+        if (offset == 0)
+            break;
+    }
 
-    saveToState (file);
-    repaint();
+    if (file != juce::File())
+    {
+        listFolderOnce (presetListModel.currentFolder);
+        selectRowOfFile (file);
+        saveToState (file);
+        repaint();
+    }
+
+    sayWhyNotLoaded (notLoaded);
 }
 
 void MPresetManager::saveToState (const juce::File& file)
@@ -842,6 +882,12 @@ void MPresetManager::saveToState (const juce::File& file)
     clearRedDot();
     currentPresetFile = file;
     showInNameBox (file.getFileNameWithoutExtension());
+}
+
+void MPresetManager::showRestoredPreset (const juce::File& file)
+{
+    keepAsCurrentPreset (file);
+    presetApplied = 1;
 }
 
 void MPresetManager::finishSave (const juce::File& file)
@@ -855,9 +901,10 @@ void MPresetManager::finishSave (const juce::File& file)
     }
     else
     {
+        // Selected where the tree shows it: a save opens no folder.
         MTreeView::ScopedGesture gesture (&presetTree);
         gestureListed = 0; // the folder holds a new file
-        showFolderInTree (presetListModel.currentFolder);
+        showFolderInTree (presetListModel.currentFolder, false);
     }
 
     selectRowOfFile (file);

@@ -53,8 +53,7 @@ public:
 
     // Opens (true) or closes the browser; the top bar stays.
     void setPMVisibility (bool show);
-    // Clears the modified marker and keeps the processor's change watch off
-    // for one second.
+    // Clears the modified marker: the sound is the named preset's again.
     void clearRedDot();
     // Builds a new folder tree; a non-empty folder is opened and selected.
     void rebuildTree (const juce::File& folderToSelect);
@@ -69,6 +68,9 @@ public:
     // Loading and saving. A load that cannot read the file, or whose bytes
     // the processor does not take, changes nothing and says so (false).
     void saveToState (const juce::File& file);
+    // A restored state (an A/B switch) names the file: it becomes the current
+    // preset, with the marker the state brought, and the editor refreshes.
+    void showRestoredPreset (const juce::File& file);
     bool loadPresetIntoProcessor (const juce::File& file);
     void loadPresetWithOffset (int offset);
     void saveCurrentPreset();
@@ -140,7 +142,6 @@ public:
     SaveAsInlinePanel renamePanel;
 
     static constexpr int redDotRepaintTimer = 0;
-    static constexpr int changeWatchDelayTimer = 2;
 
 private:
     // What the list's handlers call back into.
@@ -177,6 +178,11 @@ private:
     // The tree gesture the list was last listed in (see MTreeView::ScopedGesture).
     int gestureListed = 0;
 
+    // The processor's restores the name box has seen: a host's restore
+    // names another preset, on whatever thread it came.
+    int restoresShown = 0;
+    void followRestores();
+
     void buildTree();
     void folderSelected (const juce::File& folder);
     // Lists a folder and refreshes the list, unless the tree's current gesture
@@ -197,9 +203,10 @@ private:
     // preset to reveal that exists is shown instead, selected in its folder.
     void rereadTreeAndList (const juce::File& presetToReveal = {});
     // Selects the folder's item, opening the items down to it, and lists it.
-    void showFolderInTree (const juce::File& folder);
+    void showFolderInTree (const juce::File& folder, bool openPath = true);
     void showFavoritesInTree();
-    MTreeViewItem* openPathTo (const juce::File& folder);
+    // The folder's item, found down its own path and opened there when asked.
+    MTreeViewItem* itemOnPathTo (const juce::File& folder, bool openPath);
     juce::File nearestExistingFolder (juce::File folder) const;
     bool isInPresets (const juce::File& file) const;
 
@@ -225,7 +232,15 @@ private:
     // False, changing nothing, when the file cannot be read or the processor
     // does not take its bytes as its state.
     bool applyPresetBytes (const juce::File& file);
-    // As above, telling the user why when it fails.
+    enum class LoadResult
+    {
+        loaded,
+        unreadable,
+        gone
+    };
+    LoadResult tryToLoad (const juce::File& file);
+    void sayWhyNotLoaded (LoadResult result);
+    // As applyPresetBytes, telling the user why when it fails.
     bool loadOrSayWhy (const juce::File& file);
     void showInNameBox (const juce::String& name);
     AdvisoryLock lockPresetsFolder() const;

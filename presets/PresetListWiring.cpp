@@ -4,11 +4,12 @@ void PresetListWiring::connect (MListBoxModel& model, MListBox& list, PresetList
 {
     model.listBox = &list;
 
-    model.onPresetClicked = [&model, &host] (juce::File file)
+    model.onPresetClicked = [&model, &list, &host] (juce::File file)
     {
         host.loadPresetIntoProcessor (file);
+        // A favourite gone meanwhile is no longer listed: nothing to delete.
         if (model.favoritesMode)
-            host.setDeleteEnabled (true);
+            host.setDeleteEnabled (list.getSelectedRow (0) >= 0);
     };
     model.onPresetDoubleClicked = [&host] (juce::File file)
     {

@@ -118,6 +118,7 @@ PluginProcessor::PluginProcessor()
     }
 
     startTimer (4, 500);
+    startTimer (changeWatchTimer, 1000);
     setProcessingPrecision (doublePrecision);
 }
 
@@ -249,7 +250,7 @@ void PluginProcessor::prepareToPlay (double sampleRate, int maximumExpectedSampl
 
     for (const auto& identifier : parameterIDs)
         if (const auto* value = valueTreeState.getRawParameterValue (identifier))
-            parameterChanged (identifier, value->load());
+            applyParameter (identifier, value->load());
 
     if (runsUnderAax())
         startTimer (gainReductionTimer, 50);
@@ -589,7 +590,11 @@ bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 //==============================================================================
 void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    StateBytes::write (valueTreeState, destData);
+    const juce::ScopedLock lock (stateLock);
+    auto copy = valueTreeState.copyState();
+    if (redDotPending.load())
+        writeEntry (copy, 1, Globals::pRedDotState, Globals::pEXTRATree, nullptr);
+    StateBytes::write (copy, destData);
 }
 
 void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -611,7 +616,19 @@ void PluginProcessor::restoreState (const juce::XmlElement& xml)
 {
     auto state = juce::ValueTree::fromXml (xml);
     keepCurrentValuesOfMissingParameters (state);
-    valueTreeState.replaceState (state);
+
+    {
+        const juce::ScopedLock lock (stateLock);
+        const auto outer = restoringThread.exchange (juce::Thread::getCurrentThreadId());
+        // Changes not marked yet were changes of the state being replaced.
+        redDotPending = false;
+        valueTreeState.replaceState (state);
+        restoringThread = outer;
+        ++restores;
+    }
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        updateModifiedMarker();
 }
 
 void PluginProcessor::keepCurrentValuesOfMissingParameters (juce::ValueTree& state) const
@@ -666,7 +683,13 @@ void PluginProcessor::keepCurrentValuesOfMissingParameters (juce::ValueTree& sta
 //==============================================================================
 void PluginProcessor::setEXTRAState (const juce::var& value, const juce::String& key, const juce::String& type)
 {
-    auto& root = valueTreeState.state;
+    const juce::ScopedLock lock (stateLock);
+    writeEntry (valueTreeState.state, value, key, type, &undoManager);
+}
+
+void PluginProcessor::writeEntry (juce::ValueTree& root, const juce::var& value, const juce::String& key,
+                                  const juce::String& type, juce::UndoManager* undo)
+{
     bool found = false;
 
     for (int index = 0; index < root.getNumChildren(); ++index)
@@ -676,7 +699,7 @@ void PluginProcessor::setEXTRAState (const juce::var& value, const juce::String&
         if (child.getType().toString().equalsIgnoreCase (type) &&
             child.getProperty (idProperty).toString().equalsIgnoreCase (key))
         {
-            child.setProperty (valueProperty, value, &undoManager);
+            child.setProperty (valueProperty, value, undo);
             found = true;
         }
     }
@@ -685,13 +708,14 @@ void PluginProcessor::setEXTRAState (const juce::var& value, const juce::String&
         return;
 
     juce::ValueTree entry{juce::Identifier (type)};
-    entry.setProperty (idProperty, key, &undoManager);
-    entry.setProperty (valueProperty, value, &undoManager);
-    root.appendChild (entry, &undoManager);
+    entry.setProperty (idProperty, key, undo);
+    entry.setProperty (valueProperty, value, undo);
+    root.appendChild (entry, undo);
 }
 
 juce::var PluginProcessor::getEXTRAState (const juce::String& key, const juce::String& type) const
 {
+    const juce::ScopedLock lock (stateLock);
     const auto& root = valueTreeState.state;
 
     if (!root.getChildWithName (juce::Identifier (type)).isValid())
@@ -733,11 +757,16 @@ float PluginProcessor::gainReductionParameterFor (double reductionDb)
 
 void PluginProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
-    using Engine = SubProcessor::SubProcessorParams;
-
-    // The change watch runs while the preset browser wants to hear of changes.
-    if (isTimerRunning (changeWatchTimer))
+    // The gain reduction is the plug-in's own report, not a setting.
+    if (parameterID != pGRMeter && restoringThread.load() != juce::Thread::getCurrentThreadId())
         redDotPending = true;
+
+    applyParameter (parameterID, newValue);
+}
+
+void PluginProcessor::applyParameter (const juce::String& parameterID, float newValue)
+{
+    using Engine = SubProcessor::SubProcessorParams;
 
     if (parameterID == pBypassBtn)
     {
@@ -827,13 +856,7 @@ void PluginProcessor::reportLatency()
 void PluginProcessor::timerCallback (int timerID)
 {
     if (timerID == changeWatchTimer)
-    {
-        if (redDotPending.exchange (false))
-        {
-            setEXTRAState (1, Globals::pRedDotState, Globals::pEXTRATree);
-            redDotVisible = true;
-        }
-    }
+        updateModifiedMarker();
     else if (timerID == meterTimer)
     {
         levelMeters.advance (currentSampleRate.load());
@@ -842,6 +865,38 @@ void PluginProcessor::timerCallback (int timerID)
     {
         publishGainReduction();
     }
+}
+
+void PluginProcessor::updateModifiedMarker()
+{
+    // Under the lock, so a restore on a host's thread comes wholly before or
+    // after: a change it replaced is never marked on the state it brought.
+    const juce::ScopedLock lock (stateLock);
+
+    if (const int restored = restores.load(); restored != restoresMarked)
+    {
+        restoresMarked = restored;
+        redDotVisible = markerEntrySaysModified();
+    }
+
+    if (redDotPending.exchange (false))
+    {
+        setEXTRAState (1, Globals::pRedDotState, Globals::pEXTRATree);
+        redDotVisible = true;
+    }
+}
+
+void PluginProcessor::clearModifiedMarker()
+{
+    const juce::ScopedLock lock (stateLock);
+    redDotPending = false;
+    setEXTRAState (0, Globals::pRedDotState, Globals::pEXTRATree);
+    redDotVisible = false;
+}
+
+bool PluginProcessor::markerEntrySaysModified() const
+{
+    return getEXTRAState (Globals::pRedDotState, Globals::pEXTRATree).toString().getIntValue() != 0;
 }
 
 void PluginProcessor::publishGainReduction()

@@ -62,6 +62,7 @@ public:
     void changeProgramName (int index, const juce::String& newName) override;
 
     // State bytes: the state tree as XML in the framework's binary wrapper.
+    // A change the change watch has not written yet is in the marker entry.
     void getStateInformation (juce::MemoryBlock& destData) override;
     // Bytes that are not this plug-in's state leave the state as it was.
     void setStateInformation (const void* data, int sizeInBytes) override;
@@ -69,15 +70,34 @@ public:
     // bytes are taken before anything changes: the state the bytes hold when
     // they are this plug-in's (nullptr otherwise), and its restore.
     std::unique_ptr<juce::XmlElement> readState (const void* data, int sizeInBytes) const;
+    // The parameter changes a restore makes are not changes of the sound its
+    // state names: the marker then shows the restored marker entry.
     void restoreState (const juce::XmlElement& xml);
+    // How many restores there have been: whoever shows what the state names
+    // looks again when it changes. Any thread.
+    int restoresSoFar() const noexcept { return restores.load(); }
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     // Stores the value and hands what it derives to the units; any thread.
+    // Every change but a restore's own raises the modified marker.
     void parameterChanged (const juce::String& parameterID, float newValue) override;
-    // 0: change watch (started by the preset browser); 5: meter ramps; 10:
-    // gain reduction into its parameter (AAX only). Message thread.
+    // The same without counting as a change: a prepare, and a control that
+    // is disabled for a moment, apply values the state already holds.
+    void applyParameter (const juce::String& parameterID, float newValue);
+    // 0: change watch (from construction, editor or not); 5: meter ramps;
+    // 10: gain reduction into its parameter (AAX only). Message thread.
     void timerCallback (int timerID) override;
+
+    // The modified marker brought up to date: after a restore it shows the
+    // restored marker entry, and a change since raises it (and the entry).
+    // The change watch runs it; an open browser runs it more often. Message thread.
+    void updateModifiedMarker();
+    // The sound is the named preset's again (a load, a save): the marker and
+    // its entry are off and no change is pending. Message thread.
+    void clearModifiedMarker();
+    // Whether the state's marker entry says the preset was modified. Message thread.
+    bool markerEntrySaysModified() const;
 
     // The chain on a double-precision block holding the main input's channels
     // and then the sidechain's; the main output replaces the main channels and
@@ -207,6 +227,18 @@ private:
     void publishGainReduction();
 
     std::atomic<bool> prepared{false}; // set by the first prepare
+
+    // The state tree is replaced by a host's restore on the host's thread
+    // while the message thread reads and writes its settings entries.
+    juce::CriticalSection stateLock;
+    // The thread inside a restore: the changes it makes there are the restore's.
+    std::atomic<juce::Thread::ThreadID> restoringThread{nullptr};
+    std::atomic<int> restores{0};
+    int restoresMarked = 0; // message thread: the last restore the marker shows
+
+    // Sets the settings entry in a state tree (see setEXTRAState).
+    static void writeEntry (juce::ValueTree& root, const juce::var& value, const juce::String& key,
+                            const juce::String& type, juce::UndoManager* undo);
 
     // Preallocated per-block buffers (audio thread): the double copy of a
     // single-precision host block and its way back, the untouched main input

@@ -36,8 +36,11 @@ void write (const juce::XmlElement& xml, juce::MemoryBlock& destination)
 
 void write (juce::AudioProcessorValueTreeState& state, juce::MemoryBlock& destination)
 {
-    auto copy = state.copyState();
+    write (state.copyState(), destination);
+}
 
+void write (juce::ValueTree copy, juce::MemoryBlock& destination)
+{
     // A host can hand a switch nan, which the framework's switch keeps as
     // given. Such a value is left out: a restore keeps the current value of a
     // parameter the state lacks, so nan never travels to a session or a preset.

@@ -30,6 +30,9 @@ void write (const juce::XmlElement& xml, juce::MemoryBlock& destination);
 // less any child a restore could not bring back as it is.
 void write (juce::AudioProcessorValueTreeState& state, juce::MemoryBlock& destination);
 
+// A copy of a state tree (see copyState) as state bytes, as above.
+void write (juce::ValueTree copy, juce::MemoryBlock& destination);
+
 // The XML element the bytes hold, or nullptr for anything else: too short, a
 // wrong magic number, a length that is not positive, or text that is not a
 // plain element tree as our writer makes it (see StrictXmlReader; at most

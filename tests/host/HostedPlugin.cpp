@@ -171,6 +171,19 @@ std::map<juce::String, double> storedParameterValues (Format format, const juce:
     return values;
 }
 
+juce::String storedSettingsEntry (Format format, const juce::MemoryBlock& hostState, const juce::String& key)
+{
+    const auto bytes = pluginStateIn (format, hostState);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (bytes.getData(), static_cast<int> (bytes.getSize()));
+
+    if (xml != nullptr)
+        for (auto* child : xml->getChildWithTagNameIterator ("EXTRA"))
+            if (child->getStringAttribute ("id") == key)
+                return child->getStringAttribute ("value");
+
+    return {};
+}
+
 juce::AudioBuffer<float> processInBlocks (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input,
                                           int largestBlock, const std::function<int()>& nextBlockSize,
                                           const std::function<void (int, int)>& beforeBlock)

@@ -77,6 +77,10 @@ juce::MemoryBlock pluginStateIn (Format format, const juce::MemoryBlock& hostSta
 // found.
 std::map<juce::String, double> storedParameterValues (Format format, const juce::MemoryBlock& hostState);
 
+// The value of the plug-in's settings entry with the given key in a host's
+// saved state, as text; empty when there is none.
+juce::String storedSettingsEntry (Format format, const juce::MemoryBlock& hostState, const juce::String& key);
+
 // Runs a whole signal through the prepared plug-in block by block, the main
 // input in the first channels and the sidechain after them, as hosts hand
 // them over; block lengths come from nextBlockSize, at most the prepared

@@ -87,5 +87,33 @@ TEST_P (HostedState, AFreshInstanceShowsTheValuesOfTheUsersDefaultPreset)
             << setting.identifier;
 }
 
+// The session a host saves says whether the sound is still the named
+// preset's: a change through the host marks it with no editor open, and a
+// restore or a prepare is no change.
+TEST_P (HostedState, TheSavedSessionCarriesTheModifiedMarker)
+{
+    const juce::String marker{"kt_morvane_reddotstate"};
+
+    auto untouched = loadPrepared();
+    ASSERT_NE (untouched, nullptr);
+    deliverChanges (*untouched);
+    const auto clean = hostStateOf (*untouched);
+    ASSERT_NE (storedSettingsEntry (GetParam(), clean, marker), "1");
+
+    auto plugin = loadPrepared();
+    ASSERT_NE (plugin, nullptr);
+    enter (*plugin, GetParam(), {"kt_morvane_attack_sldr", "-20", -20.0f});
+    deliverChanges (*plugin);
+    EXPECT_EQ (storedSettingsEntry (GetParam(), hostStateOf (*plugin), marker), "1");
+
+    plugin->setStateInformation (clean.getData(), static_cast<int> (clean.getSize()));
+    deliverChanges (*plugin);
+    plugin->releaseResources();
+    plugin->prepareToPlay (96000.0, 64);
+    deliverChanges (*plugin);
+    runMessageLoop (1300); // the plug-in's change watch looks once a second
+    EXPECT_NE (storedSettingsEntry (GetParam(), hostStateOf (*plugin), marker), "1");
+}
+
 INSTANTIATE_TEST_SUITE_P (Formats, HostedState, bothFormats, FormatName{});
 } // namespace

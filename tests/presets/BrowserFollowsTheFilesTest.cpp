@@ -337,6 +337,53 @@ TEST_F (FavouritesView, SaveAsShowsTheFolderItSavedInto)
     EXPECT_TRUE (alerts.empty());
 }
 
+// A favourite deleted elsewhere is no longer listed once the browser finds it
+// gone: nothing is selected, so there is nothing to delete.
+TEST_F (FavouritesView, AFavouriteGoneMeanwhileLeavesNothingToDelete)
+{
+    struct Case
+    {
+        const char* name;
+        bool gone;
+        std::function<void()> choose;
+    };
+    const Case cases[] = {
+        {"a click", true,
+         [&]
+         {
+             selectRow (panel->presetListModel.indexOfFile (kick)); // as the mouse-down does
+             panel->presetListModel.onPresetClicked (kick);
+         }},
+        {"the Right key from the tree", true,
+         [&] { panel->presetTree.onKeyPress (juce::KeyPress (juce::KeyPress::rightKey)); }},
+        {"a click on one that is there (control)", false,
+         [&]
+         {
+             selectRow (panel->presetListModel.indexOfFile (kick));
+             panel->presetListModel.onPresetClicked (kick);
+         }},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TearDown();
+        SetUp();
+        alerts.clear();
+        if (c.gone)
+            ASSERT_TRUE (kick.deleteFile());
+        panel->presetList.deselectAllRows();
+        panel->deleteButton.setEnabled (false);
+
+        c.choose();
+
+        EXPECT_EQ (panel->deleteButton.isEnabled(), !c.gone);
+        EXPECT_EQ (selectedRow() >= 0, !c.gone);
+        EXPECT_EQ (rowNames().contains ("Kick"), !c.gone);
+        EXPECT_EQ (alerts.size(), c.gone ? 1u : 0u);
+    }
+}
+
 //==============================================================================
 // Opening the browser reads the folders, the list and the favourites again.
 using OpeningReadsTheFiles = BrowserOverFiles;
@@ -420,6 +467,86 @@ TEST_F (OpeningReadsTheFiles, KeepsTheOpennessAndTheViewWhereTheyStillExist)
     closeAndOpen();
     EXPECT_TRUE (panel->presetListModel.favoritesMode);
     EXPECT_EQ (selectedFolderInTree(), panel->favoritesFolder);
+    EXPECT_TRUE (alerts.empty());
+}
+
+// Opening keeps the tree scrolled where it was while the current preset's
+// folder is in view; otherwise it scrolls just enough to show it.
+TEST_F (OpeningReadsTheFiles, KeepsTheTreeScrolledWhereItWas)
+{
+    juce::Array<juce::File> folders;
+    for (int i = 1; i <= 40; ++i)
+    {
+        folders.add (presets().getChildFile ("F" + juce::String (i).paddedLeft ('0', 2)));
+        writePreset (folders.getLast(), "P", 1.0f);
+    }
+    const auto rowTop = [this] (const juce::File& folder) { return treeItem (folder)->getItemPosition (false).getY(); };
+    auto& view = *panel->presetTree.getViewport();
+
+    struct Case
+    {
+        const char* name;
+        int current;  // the folder of the current preset
+        int atTop;    // the folder scrolled to the top row before closing
+        int expected; // the folder at the top row after opening
+    };
+    const Case cases[] = {
+        {"the current folder at the top", 19, 19, 19},
+        {"the current folder in the middle", 24, 19, 19},
+        {"the current folder below the view", 39, 0, -1},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (panel->loadPresetIntoProcessor (presetIn (folders[c.current], "P")));
+        closeAndOpen();
+        view.setViewPosition (0, rowTop (folders[c.atTop]));
+        ASSERT_EQ (view.getViewPositionY(), rowTop (folders[c.atTop]));
+
+        closeAndOpen();
+
+        auto* shown = treeItem (folders[c.current]);
+        ASSERT_NE (shown, nullptr);
+        if (c.expected >= 0)
+            EXPECT_EQ (view.getViewPositionY(), rowTop (folders[c.expected]));
+        else
+            EXPECT_EQ (view.getViewPositionY() + view.getViewHeight(), rowTop (folders[c.current]) + shown->itemHeight);
+        EXPECT_EQ (selectedFolderInTree(), folders[c.current]);
+    }
+}
+
+// Saving writes a preset: the tree's openness is the user's, and stays.
+TEST_F (BrowserOverFiles, SavingLeavesTheFoldersOpenAsTheUserLeftThem)
+{
+    const auto pads = presets().getChildFile ("Pads");
+    const auto warm = writePreset (pads, "Warm", 1.0f);
+    pads.getChildFile ("Soft").createDirectory();
+    closeAndOpen();
+
+    const std::pair<const char*, std::function<void()>> saves[] = {
+        {"Save", [&]
+         {
+             selectRow (panel->presetListModel.indexOfFile (warm));
+             panel->saveCurrentPreset();
+         }},
+        {"Save as", [&] { panel->saveAsPanel.onSave ("Cold"); }},
+    };
+
+    for (const auto& [name, save] : saves)
+    {
+        SCOPED_TRACE (name);
+        openBrowser();
+        clickFolder (pads);
+        treeItem (pads)->setOpen (false);
+
+        save();
+
+        EXPECT_TRUE (isClosedInTree (pads));
+        EXPECT_EQ (selectedFolderInTree(), pads);
+        EXPECT_EQ (panel->presetListModel.currentFolder, pads);
+    }
+    EXPECT_TRUE (presetIn (pads, "Cold").existsAsFile());
     EXPECT_TRUE (alerts.empty());
 }
 

@@ -165,19 +165,38 @@ TEST (PresetListKeys, OtherKeysAreIgnored)
     EXPECT_TRUE (wired.browser.visibility.isEmpty());
 }
 
-TEST (PresetListWiring, ClickLoadsAndInFavouritesEnablesDelete)
+// In the favourites Delete acts on the selected row: it is enabled while the
+// click leaves one selected (a mouse-down selects it first), and not when the
+// favourite was gone and the list, read again, no longer shows it.
+TEST (PresetListWiring, ClickLoadsAndInFavouritesEnablesDeleteWhileARowIsSelected)
 {
-    for (const auto favourites : {false, true})
+    struct Case
     {
+        const char* name;
+        bool favourites;
+        bool rowStaysSelected;
+        juce::Array<bool> deleteEnabled;
+    };
+    const Case cases[] = {
+        {"folder", false, true, {}},
+        {"favourite", true, true, {true}},
+        {"favourite gone", true, false, {false}},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
         WiredList wired;
-        if (favourites)
+        if (c.favourites)
             wired.showFavourites ({1});
         const auto file = wired.model.presetFiles[0];
+        if (c.rowStaysSelected)
+            wired.list.selectRow (0);
 
         wired.model.onPresetClicked (file);
 
         EXPECT_EQ (wired.browser.loaded, juce::Array<juce::File> ({file}));
-        EXPECT_EQ (wired.browser.deleteEnabled, favourites ? juce::Array<bool> ({true}) : juce::Array<bool>());
+        EXPECT_EQ (wired.browser.deleteEnabled, c.deleteEnabled);
     }
 }
 

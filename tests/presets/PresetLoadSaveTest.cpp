@@ -116,6 +116,60 @@ TEST_F (PresetStepping, ArrowsFromAPresetThatIsNotListed)
     EXPECT_EQ (selectedRow(), 0);
 }
 
+// The arrows go on past presets that cannot be read to the next one that
+// loads, in their direction, and say once that some could not be read; with
+// none to load, nothing changes, the modified marker included.
+TEST_F (PresetStepping, ArrowsStepPastPresetsThatCannotBeRead)
+{
+    struct Case
+    {
+        const char* name;
+        juce::StringArray unreadable;
+        const char* from;
+        bool next;
+        const char* loaded; // nullptr: nothing
+    };
+    // Each case writes the presets anew; the default preset is left unreadable last.
+    const Case cases[] = {
+        {"a readable neighbour (control)", {}, "A", true, "B"},
+        {"next past one", {"B"}, "A", true, "C"},
+        {"previous past one", {"B"}, "C", false, "A"},
+        {"next past two", {"A", "B"}, "Default", true, "C"},
+        {"previous past two", {"A", "B"}, "C", false, "Default"},
+        {"none left to the end", {"B", "C"}, "A", true, nullptr},
+        {"none left to the start", {"Default", "A"}, "B", false, nullptr},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TearDown();
+        SetUp();
+        const auto fileNamed = [this] (const juce::String& name) { return presetIn (presets(), name); };
+        ASSERT_TRUE (panel->loadPresetIntoProcessor (fileNamed (c.from)));
+        for (const auto& name : c.unreadable)
+            ASSERT_TRUE (fileNamed (name).replaceWithText ("not a preset"));
+        const float attackBefore = attackNow();
+        testing_support::setRealValue (*processor, pReleaseSldr, 33.0f); // unsaved work
+        processor->updateModifiedMarker();
+        alerts.clear();
+
+        panel->buttonClicked (c.next ? &panel->nextPresetButton : &panel->previousPresetButton);
+
+        const juce::String shown = c.loaded != nullptr ? c.loaded : c.from;
+        EXPECT_EQ (panel->presetNameBox.getButtonText(), shown);
+        EXPECT_EQ (storedName(), shown);
+        EXPECT_EQ (rowNames()[selectedRow()], shown);
+        EXPECT_EQ (processor->redDotVisible, c.loaded == nullptr);
+        if (c.loaded == nullptr)
+            EXPECT_EQ (attackNow(), attackBefore);
+
+        ASSERT_EQ (alerts.size(), c.unreadable.isEmpty() ? 0u : 1u);
+        if (!alerts.empty())
+            EXPECT_EQ (alerts[0].message, "Couldn't read the preset file.");
+    }
+}
+
 TEST_F (PresetPanelTest, ArrowsStepInAFolderTheTreeDoesNotShow)
 {
     const auto hidden = presets().getChildFile (".old");

@@ -311,30 +311,28 @@ TEST_F (PresetPanelTest, MarkerEntrySurvivesANewPanel)
     EXPECT_FALSE (processor->redDotVisible);
 }
 
-TEST_F (PresetPanelTest, ClearingTheMarkerHoldsTheChangeWatchOffForASecond)
+// Clearing drops what is pending but leaves the watch running: a change at
+// once after a load or a save is unsaved work too.
+TEST_F (PresetPanelTest, ClearingTheMarkerLeavesTheChangeWatchRunning)
 {
     processor->redDotVisible = true;
     processor->redDotPending = true;
-    processor->startTimer (PluginProcessor::changeWatchTimer, 1000);
 
     panel->clearRedDot();
     EXPECT_FALSE (processor->redDotVisible);
     EXPECT_FALSE (processor->redDotPending);
     EXPECT_EQ (processor->getEXTRAState (Globals::pRedDotState, Globals::pEXTRATree).toString(), "0");
-    EXPECT_FALSE (processor->isTimerRunning (PluginProcessor::changeWatchTimer));
-    EXPECT_TRUE (panel->isTimerRunning (MPresetManager::changeWatchDelayTimer));
-    EXPECT_EQ (panel->getTimerInterval (MPresetManager::changeWatchDelayTimer), 1000);
-
-    panel->timerCallback (MPresetManager::changeWatchDelayTimer);
-    EXPECT_FALSE (panel->isTimerRunning (MPresetManager::changeWatchDelayTimer));
     EXPECT_TRUE (processor->isTimerRunning (PluginProcessor::changeWatchTimer));
-    EXPECT_EQ (processor->getTimerInterval (PluginProcessor::changeWatchTimer), 1000);
+
+    testing_support::setRealValue (*processor, pAttackSldr, 12.0f);
+    panel->timerCallback (MPresetManager::redDotRepaintTimer);
+    EXPECT_TRUE (processor->redDotVisible);
+    EXPECT_EQ (processor->getEXTRAState (Globals::pRedDotState, Globals::pEXTRATree).toString(), "1");
 }
 
-TEST_F (PresetPanelTest, ConstructionStartsTheRepaintAndWatchTimers)
+TEST_F (PresetPanelTest, ConstructionStartsTheRepaintTimer)
 {
     EXPECT_EQ (panel->getTimerInterval (MPresetManager::redDotRepaintTimer), 500);
-    EXPECT_EQ (panel->getTimerInterval (MPresetManager::changeWatchDelayTimer), 1000);
 }
 
 TEST_F (PresetPanelTest, FavouritesAreReadOnceAndWrittenWhenThePanelCloses)

@@ -169,40 +169,4 @@ TEST (LatencyReport, APrepareAtAnotherRateReportsThatRatesLatency)
     EXPECT_EQ (host.get().getLatencySamples(), 59);
 }
 
-//==============================================================================
-struct WatchCase
-{
-    const char* description;
-    bool watchRuns;
-    std::function<void (Host&)> action;
-    bool marked;
-};
-
-// The preset browser runs the change watch; it marks the preset as modified
-// within about a second of a change.
-TEST (ChangeWatch, MarksThePresetModifiedAfterChangesWhileItRuns)
-{
-    const WatchCase cases[] = {
-        {"a change while it runs", true, [] (Host& host) { host.set (pAttackSldr, 30.0f); }, true},
-        {"a prepare while it runs", true, [] (Host& host) { host.prepare (48000.0, 512); }, true},
-        {"a change while it is stopped", false, [] (Host& host) { host.set (pAttackSldr, 30.0f); }, false},
-        {"nothing while it runs", true, [] (Host&) {}, false},
-    };
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.description);
-        Host host;
-        if (c.watchRuns)
-            host.get().startTimer (PluginProcessor::changeWatchTimer, 1000);
-
-        c.action (host);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (1300);
-
-        EXPECT_EQ (host.get().redDotVisible, c.marked);
-        EXPECT_FALSE (host.get().redDotPending);
-        const auto entry = host.get().getEXTRAState (Globals::pRedDotState, Globals::pEXTRATree);
-        EXPECT_EQ (entry == juce::var (1), c.marked) << entry.toString();
-    }
-}
 } // namespace

@@ -4,6 +4,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <csignal>
+#include <functional>
 #include <cstdlib>
 #include <sys/resource.h>
 #include <optional>
@@ -199,6 +200,16 @@ inline juce::RangedAudioParameter& parameter (PluginProcessor& processor, const 
     if (found == nullptr)
         throw std::runtime_error ("no parameter " + identifier.toStdString());
     return *found;
+}
+
+// Runs the message loop until the condition holds or the time is up; says
+// whether it holds.
+inline bool runLoopUntil (const std::function<bool()>& holds, int maximumMilliseconds = 5000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)maximumMilliseconds;
+    while (!holds() && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    return holds();
 }
 
 // Sets a parameter to a real value as a host does.
