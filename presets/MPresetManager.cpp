@@ -439,9 +439,8 @@ void MPresetManager::rereadTreeAndList (const juce::File& presetToReveal)
         showRowOf (selectedFile);
     }
 
-    // A favourite can be deleted only while one is selected.
     if (presetListModel.favoritesMode)
-        deleteButton.setEnabled (firstSelectedRow() >= 0);
+        enableDeleteForSelectedFavourite();
 }
 
 void MPresetManager::showFolderInTree (const juce::File& folder, bool openPath)
@@ -717,6 +716,13 @@ bool MPresetManager::treeKeyPressed (const juce::KeyPress& key)
     return false;
 }
 
+// A favourite can be deleted only while one is selected: one gone meanwhile
+// is no longer listed, and then nothing is.
+void MPresetManager::enableDeleteForSelectedFavourite()
+{
+    deleteButton.setEnabled (firstSelectedRow() >= 0);
+}
+
 void MPresetManager::moveIntoList()
 {
     const int last = presetList.getLastRowSelected();
@@ -726,8 +732,7 @@ void MPresetManager::moveIntoList()
     if (presetListModel.favoritesMode)
     {
         loadPresetIntoProcessor (fileAtRow (firstSelectedRow()));
-        // A favourite gone meanwhile is no longer listed: nothing to delete.
-        deleteButton.setEnabled (firstSelectedRow() >= 0);
+        enableDeleteForSelectedFavourite();
     }
     else
     {
@@ -810,8 +815,7 @@ bool MPresetManager::writeCurrentState (const juce::File& file)
 {
     // The file holds the state with the marker off; where it cannot be
     // written, the marker is put back, since no file holds these settings.
-    const bool stateSaysModified =
-        processor.getEXTRAState (Globals::pRedDotState, Globals::pEXTRATree).toString().getIntValue() != 0;
+    const bool stateSaysModified = processor.markerEntrySaysModified();
     const bool markerShown = processor.redDotVisible;
     const bool changePending = processor.redDotPending;
     clearRedDot();

@@ -224,6 +224,7 @@ private:
     // Tree keys.
     bool treeKeyPressed (const juce::KeyPress& key);
     void moveIntoList();
+    void enableDeleteForSelectedFavourite();
 
     // Loading and saving.
     int firstSelectedRow() const;

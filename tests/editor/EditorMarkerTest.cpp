@@ -59,6 +59,14 @@ public:
         runLoop (30);
         paintEditor();
     }
+    // Slot B, never filled, takes Y, modified (attack 66) or not.
+    void loadYOnB (bool modified)
+    {
+        switchSlot();
+        load ("Y");
+        if (modified)
+            set (pAttackSldr, 66.0f);
+    }
     void copyToOtherSlot()
     {
         editor->mainPanel.abCopyButton.triggerClick();
@@ -155,9 +163,7 @@ INSTANTIATE_TEST_SUITE_P (Switches, MarkerAcrossSwitches,
                                              SwitchCase{"theOtherSlotHoldsAModifiedY",
                                                         [] (EditorMarker& t)
                                                         {
-                                                            t.switchSlot(); // B
-                                                            t.load ("Y");
-                                                            t.set (pAttackSldr, 66.0f);
+                                                            t.loadYOnB (true);
                                                             t.switchSlot(); // A: X as it was
                                                             t.switchSlot(); // B: the modified Y
                                                         },
@@ -165,8 +171,7 @@ INSTANTIATE_TEST_SUITE_P (Switches, MarkerAcrossSwitches,
                                              SwitchCase{"cleanPresetsInBothSlotsControl",
                                                         [] (EditorMarker& t)
                                                         {
-                                                            t.switchSlot(); // B
-                                                            t.load ("Y");
+                                                            t.loadYOnB (false);
                                                             t.switchSlot(); // A
                                                             t.switchSlot(); // B
                                                         },
@@ -174,9 +179,7 @@ INSTANTIATE_TEST_SUITE_P (Switches, MarkerAcrossSwitches,
                                              SwitchCase{"backToACleanPresetControl",
                                                         [] (EditorMarker& t)
                                                         {
-                                                            t.switchSlot(); // B
-                                                            t.load ("Y");
-                                                            t.set (pAttackSldr, 66.0f);
+                                                            t.loadYOnB (true);
                                                             t.switchSlot(); // A: X as it was
                                                         },
                                                         false, "X", 10.0f}),
